@@ -1,0 +1,53 @@
+// SaveTargetBmp: the current target's picture as an uncompressed, bottom-up 24-bit BMP file.
+#include <QSaveFile>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "canvas/canvas_engine.h"
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 54;
+
+void PutLittleEndian(std::vector<char>& bytes, std::size_t offset, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::vector<char> EncodeBmp(const QImage& picture) {
+  const auto width = static_cast<std::uint32_t>(picture.width());
+  const auto height = static_cast<std::uint32_t>(picture.height());
+  const std::uint32_t stride = (width * 3 + 3) & ~3u;
+  std::vector<char> bytes(kHeaderBytes + static_cast<std::size_t>(stride) * height, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PutLittleEndian(bytes, 2, kHeaderBytes + stride * height, 4);
+  PutLittleEndian(bytes, 10, kHeaderBytes, 4);
+  PutLittleEndian(bytes, 14, 40, 4);
+  PutLittleEndian(bytes, 18, width, 4);
+  PutLittleEndian(bytes, 22, height, 4);
+  PutLittleEndian(bytes, 26, 1, 2);
+  PutLittleEndian(bytes, 28, 24, 2);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(height - 1 - y)));
+    char* row = bytes.data() + kHeaderBytes + static_cast<std::size_t>(stride) * y;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<char>(qBlue(source[x]));
+      row[3 * x + 1] = static_cast<char>(qGreen(source[x]));
+      row[3 * x + 2] = static_cast<char>(qRed(source[x]));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void SaveTargetBmp(const QString& path) {
+  const QImage* picture = TargetDC();
+  if (!picture || picture->isNull()) return;
+  const std::vector<char> bytes = EncodeBmp(*picture);
+  // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())) file.commit();
+}
