@@ -1,0 +1,65 @@
+#include "platform/accelerators.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "platform/dialog_window.h"
+
+namespace {
+
+std::uint16_t VirtualKey(int qtKey) {
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+    return static_cast<std::uint16_t>(qtKey);
+  }
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (qtKey - Qt::Key_F1));
+  return 0;
+}
+
+std::uint8_t ModifierFlags(Qt::KeyboardModifiers modifiers) {
+  std::uint8_t flags = FVIRTKEY;
+  if (modifiers & Qt::ControlModifier) flags |= FCONTROL;
+  if (modifiers & Qt::ShiftModifier) flags |= FSHIFT;
+  if (modifiers & Qt::AltModifier) flags |= FALT;
+  return flags;
+}
+
+// Looks every key press of the application up in the table of the window that has the focus,
+// before the focused control sees it; the ShortcutOverride of a matching key is claimed as well,
+// so that no shortcut of a control can take it first.
+class AcceleratorFilter : public QObject {
+ public:
+  AcceleratorFilter(DialogWindow* window, std::vector<ACCEL> table)
+      : QObject(window), window_(window), table_(std::move(table)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_) return false;
+    const ACCEL* entry = Find(*static_cast<QKeyEvent*>(event));
+    if (!entry) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) window_->SendMessage(WM_COMMAND, MAKEWPARAM(entry->cmd, 1), 0);
+    return event->type() == QEvent::KeyPress;
+  }
+
+ private:
+  const ACCEL* Find(const QKeyEvent& key) const {
+    const std::uint16_t code = VirtualKey(key.key());
+    const std::uint8_t flags = ModifierFlags(key.modifiers());
+    for (const ACCEL& entry : table_) {
+      if (code != 0 && entry.key == code && (entry.fVirt | FVIRTKEY) == flags) return &entry;
+    }
+    return nullptr;
+  }
+
+  QPointer<DialogWindow> window_;
+  std::vector<ACCEL> table_;
+};
+
+}  // namespace
+
+void SetAcceleratorTable(DialogWindow* window, std::vector<ACCEL> table) {
+  for (auto* old : window->findChildren<AcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
+  qApp->installEventFilter(new AcceleratorFilter(window, std::move(table)));
+}

@@ -1,0 +1,92 @@
+#include "platform/window_proc.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+// Sends the left-button and move events of one control to its replacement procedure. It never
+// consumes an event: passing a message on means the control then handles it as it would anyway.
+class ProcFilter : public QObject {
+ public:
+  ProcFilter(QWidget* control, WNDPROC proc) : QObject(control), control_(control), proc_(proc) {}
+  WNDPROC procedure() const { return proc_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != control_) return false;
+    const unsigned message = MessageFor(event);
+    if (message != 0) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      proc_(control_, message, KeyState(mouse), PositionParam(mouse->position()));
+    }
+    return false;
+  }
+
+ private:
+  static unsigned MessageFor(QEvent* event) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? WM_LBUTTONDOWN : 0;
+      case QEvent::MouseButtonRelease:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? WM_LBUTTONUP : 0;
+      case QEvent::MouseMove:
+        return WM_MOUSEMOVE;
+      default:
+        return 0;
+    }
+  }
+
+  static WPARAM KeyState(const QMouseEvent* mouse) {
+    WPARAM keys = 0;
+    if (mouse->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (mouse->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (mouse->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+  }
+
+  // Control coordinates as two signed 16-bit numbers; fractions of high-resolution positions are
+  // dropped toward minus infinity, so a point just left of the control reads as -1.
+  static LPARAM PositionParam(QPointF at) {
+    const auto x = static_cast<std::int16_t>(std::floor(at.x()));
+    const auto y = static_cast<std::int16_t>(std::floor(at.y()));
+    return MAKELPARAM(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+  }
+
+  QWidget* control_;
+  WNDPROC proc_;
+};
+
+ProcFilter* FilterOf(HWND control) { return control ? control->findChild<ProcFilter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+
+QPointer<QWidget>& Captured() {
+  static QPointer<QWidget> control;
+  return control;
+}
+
+}  // namespace
+
+LRESULT DefaultControlProc(HWND, unsigned, WPARAM, LPARAM) { return 0; }
+
+WNDPROC SetWindowProc(HWND control, WNDPROC proc) {
+  if (!control) return nullptr;
+  ProcFilter* old = FilterOf(control);
+  const WNDPROC previous = old ? old->procedure() : DefaultControlProc;
+  delete old;
+  if (proc && proc != DefaultControlProc) control->installEventFilter(new ProcFilter(control, proc));
+  return previous;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND control, unsigned message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(control, message, wParam, lParam) : 0;
+}
+
+void SetCapture(HWND control) { Captured() = control; }
+
+HWND GetCapture() { return Captured(); }
+
+void ReleaseCapture() { Captured() = nullptr; }
