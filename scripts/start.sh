@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds rotamark and starts it with its default sprite.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" --target rotamark spinmark
+cd "$root/build/bin"
+exec ./rotamark
