@@ -72,12 +72,16 @@ void DialogWindow::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void RunModalDialog(DialogWindow* window) {
-  QPointer<DialogWindow> alive(window);
+void StartDialog(DialogWindow* window) {
   window->SendMessage(WM_INITDIALOG, 0, 0);
   window->startingUp_ = false;
   window->SendMessage(WM_SIZE, SIZE_RESTORED, DialogWindow::SizeParam(window->size()));
   window->showNormal();
+}
+
+void RunModalDialog(DialogWindow* window) {
+  QPointer<DialogWindow> alive(window);
+  StartDialog(window);
   QEventLoop loop;
   QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
   if (alive) loop.exec();

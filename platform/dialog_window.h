@@ -33,7 +33,7 @@ class DialogWindow : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  friend void RunModalDialog(DialogWindow* window);
+  friend void StartDialog(DialogWindow* window);
   WPARAM SizeType() const;
 
   DLGPROC callback_;
@@ -41,7 +41,9 @@ class DialogWindow : public QWidget {
   QHash<int, std::uintptr_t> timers_;  // Qt timer id -> our timer id
 };
 
-// Runs the window: WM_INITDIALOG, then one WM_SIZE with the client size, then shows it in its
-// normal state and runs events until the window is closed. The close sends WM_DESTROY while the
+// Starts the window: WM_INITDIALOG, then one WM_SIZE with the client size, then shows it in its
+// normal state.
+void StartDialog(DialogWindow* window);
+// Starts the window and runs events until it is closed. The close sends WM_DESTROY while the
 // controls still exist, then the window is deleted.
 void RunModalDialog(DialogWindow* window);
