@@ -1,0 +1,15 @@
+#include "common/program_path.h"
+
+#include "platform/module_path.h"
+
+QString ProgramFolder() {
+  const QString path = ModuleFileName();
+  return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ProgramName() {
+  const QString path = ModuleFileName();
+  const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
