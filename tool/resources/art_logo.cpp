@@ -1,0 +1,58 @@
+#include "tool/resources/art_logo.h"
+
+#include <QLinearGradient>
+
+#include "tool/resources/art_canvas.h"
+#include "tool/resources/art_palette.h"
+
+namespace art {
+namespace {
+
+// The logo is designed in a 48-unit grid; strokes are thick enough to survive at 16 pixels.
+constexpr int kGrid = 48;
+
+void PaintUprightSquare(QPainter& p) {
+  p.setPen(QPen(kBlue, 2.5));
+  p.setBrush(kSky);
+  p.drawRect(QRectF(4, 4, 27, 27));
+}
+
+void PaintTurnedSquare(QPainter& p) {
+  p.save();
+  p.translate(28, 28);
+  p.rotate(30);
+  QLinearGradient fill(QPointF(0, -13), QPointF(0, 13));
+  fill.setColorAt(0.0, kOrange.lighter(115));
+  fill.setColorAt(1.0, kRed);
+  p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(fill);
+  p.drawRect(QRectF(-13, -13, 26, 26));
+  p.restore();
+}
+
+// The pivot the stamp turns about.
+void PaintPivot(QPainter& p) {
+  p.setPen(QPen(kInk, 1.5));
+  p.setBrush(kPaper);
+  p.drawEllipse(QPointF(28, 28), 4, 4);
+}
+
+QImage DrawLogo(int size) {
+  ArtCanvas canvas(size, kGrid);
+  PaintUprightSquare(canvas.painter());
+  PaintTurnedSquare(canvas.painter());
+  PaintPivot(canvas.painter());
+  return canvas.finish();
+}
+
+}  // namespace
+
+PictureList DrawLogos() {
+  PictureList logos;
+  for (const int size : {16, 24, 32, 48}) {
+    logos.push_back({QStringLiteral("logo%1").arg(size), DrawLogo(size)});
+  }
+  return logos;
+}
+
+}  // namespace art

@@ -1,0 +1,14 @@
+// The nine 24 x 24 toolbar pictures.
+#pragma once
+
+#include "tool/resources/art_picture.h"
+
+namespace art {
+
+inline constexpr int kToolbarIconSize = 24;
+
+// "xopen", "xclear", "xreset", "xcentered", "xautoclear", "xhelp", "xonlyone", "xoutlines"
+// and "xzoom", each kToolbarIconSize square.
+PictureList DrawToolbarIcons();
+
+}  // namespace art

@@ -1,0 +1,51 @@
+// Draws the project's artwork and writes it as PNG files into the folder named on the
+// command line: the default sprite "world.png", the logo "logo16.png" ... "logo48.png" and
+// the nine toolbar pictures "xopen.png" ... "xzoom.png". Needs no display: only QImage
+// painting is used, and no text, so the output is the same on every machine.
+#include <QDir>
+#include <QImageWriter>
+#include <cstdio>
+
+#include "tool/resources/art_globe.h"
+#include "tool/resources/art_logo.h"
+#include "tool/resources/art_toolbar_icons.h"
+
+namespace {
+
+art::PictureList AllPictures() {
+  art::PictureList pictures{{QStringLiteral("world"), art::DrawGlobe()}};
+  for (const art::PictureList& part : {art::DrawLogos(), art::DrawToolbarIcons()}) {
+    pictures.insert(pictures.end(), part.begin(), part.end());
+  }
+  return pictures;
+}
+
+bool WritePicture(const QDir& folder, const art::NamedPicture& picture) {
+  const QString path = folder.filePath(picture.stem + QStringLiteral(".png"));
+  QImageWriter writer(path, "png");
+  if (writer.write(picture.image)) {
+    return true;
+  }
+  std::fprintf(stderr, "draw_artwork: cannot write %s: %s\n", qPrintable(path),
+               qPrintable(writer.errorString()));
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: draw_artwork <output folder>\n");
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "draw_artwork: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  bool ok = true;
+  for (const art::NamedPicture& picture : AllPictures()) {
+    ok = WritePicture(folder, picture) && ok;
+  }
+  return ok ? 0 : 1;
+}
