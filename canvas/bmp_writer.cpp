@@ -1,6 +1,5 @@
 // SaveTargetBmp: the current target's picture as an uncompressed, bottom-up 24-bit BMP file.
 #include <QSaveFile>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +9,8 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = 54;
 
-void PutLittleEndian(std::vector<char>& bytes, std::size_t offset, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+void PutLittleEndian(std::vector<char>& bytes, std::size_t offset, std::uint32_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 std::vector<char> EncodeBmp(const QImage& picture) {
@@ -43,9 +42,9 @@ std::vector<char> EncodeBmp(const QImage& picture) {
 }  // namespace
 
 void SaveTargetBmp(const QString& path) {
-  const QImage* picture = TargetDC();
-  if (!picture || picture->isNull()) return;
-  const std::vector<char> bytes = EncodeBmp(*picture);
+  const DrawTarget* target = CurrentTarget();
+  if (!target || target->picture.isNull()) return;
+  const std::vector<char> bytes = EncodeBmp(target->picture);
   // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;

@@ -13,10 +13,18 @@ namespace {
 // The picture size for a control size: never below 1 x 1, and within the bitmap cap (a canvas
 // larger than that keeps a picture of the largest allowed size, anchored at the top-left).
 QSize PictureSizeFor(QSize controlSize) {
-  int width = std::clamp(controlSize.width(), 1, kMaxBitmapSide);
-  int height = std::clamp(controlSize.height(), 1, kMaxBitmapSide);
-  while (static_cast<long long>(width) * height > kMaxBitmapPixels) height /= 2;
-  return {width, height};
+  const int width = std::clamp(controlSize.width(), 1, kMaxBitmapSide);
+  const int height = std::clamp(controlSize.height(), 1, kMaxBitmapSide);
+  return {width, static_cast<int>(std::min<long long>(height, kMaxBitmapPixels / width))};
+}
+
+void CopyOverlap(const QImage& from, QImage& to) {
+  const int width = std::min(from.width(), to.width());
+  const int height = std::min(from.height(), to.height());
+  for (int y = 0; y < height; ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+    std::copy(source, source + width, reinterpret_cast<QRgb*>(to.scanLine(y)));
+  }
 }
 
 }  // namespace
@@ -24,29 +32,35 @@ QSize PictureSizeFor(QSize controlSize) {
 CanvasControl::CanvasControl(QWidget* parent, int id) : QWidget(parent) {
   SetDlgCtrlID(this, id);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  ResetTargetState(target_);
+  StartTarget(target_);
   target_.control = this;
   const QSize size = PictureSizeFor(this->size());
   target_.picture = NewPicture(size.width(), size.height());
   target_.picture.fill(ToQRgb(target_.background));
+  MarkChanged(target_, target_.picture.rect());
   MakeCurrentIfNone(target_);
 }
 
 CanvasControl::~CanvasControl() { ForgetTarget(target_); }
 
-void CanvasControl::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  const QRect area = event->rect() & target_.picture.rect();
-  painter.drawImage(area, target_.picture, area);
-}
-
-void CanvasControl::resizeEvent(QResizeEvent* event) {
-  const QSize size = PictureSizeFor(event->size());
+void CanvasControl::FitPictureToSize() {
+  const QSize size = PictureSizeFor(this->size());
   if (size == target_.picture.size()) return;
   QImage resized = NewPicture(size.width(), size.height());
   resized.fill(ToQRgb(target_.background));
-  QPainter painter(&resized);
-  painter.drawImage(0, 0, target_.picture);
-  painter.end();
+  CopyOverlap(target_.picture, resized);
   target_.picture = std::move(resized);
+  MarkChanged(target_, target_.picture.rect());
 }
+
+void CanvasControl::paintEvent(QPaintEvent* event) {
+  FitPictureToSize();
+  QPainter painter(this);
+  const QRect area = event->rect() & target_.picture.rect();
+  painter.drawImage(area, target_.picture, area);
+  // Only a control beyond the size cap has area outside its picture.
+  const QRegion beyond = event->region() - target_.picture.rect();
+  for (const QRect& rect : beyond) painter.fillRect(rect, QColor::fromRgb(ToQRgb(target_.background)));
+}
+
+void CanvasControl::resizeEvent(QResizeEvent* /*event*/) { FitPictureToSize(); }

@@ -1,5 +1,7 @@
 // The canvas control: a child widget that keeps an off-screen picture of its own client size and
-// paints itself from it. The picture is in canvas pixels whatever the screen's scale factor.
+// paints itself from it. The picture is in canvas pixels, which are the widget's logical pixels
+// whatever the screen's scale factor; on a scaled screen each canvas pixel covers a block of
+// device pixels.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +17,10 @@ class CanvasControl : public QWidget {
   ~CanvasControl() override;
 
   DrawTarget& target() { return target_; }
+  // Remakes the picture when the control's size has changed: the overlap keeps its pixels at the
+  // top-left corner and added area takes the background colour. A hidden widget gets no resize
+  // event until it is shown, so the engine calls this before it touches the picture.
+  void FitPictureToSize();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
