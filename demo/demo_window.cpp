@@ -1,0 +1,69 @@
+#include "demo/demo_window.h"
+
+#include "canvas/canvas_control.h"
+#include "demo/demo_state.h"
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "platform/perf_counter.h"
+#include "render/stamp_sprite.h"
+
+namespace {
+
+void Initialise() {
+  demoState.frequency = QueryPerformanceFrequency();
+  demoState.centered = 1;
+  demoState.autoClear = 1;
+  demoState.angle = 0;
+  demoState.transparentColor = 0;
+  demoState.showOutlines = 0;
+  demoState.zoomPercent = 100;
+  demoState.spritePath = QStringLiteral("sprites/world.png");
+  demoState.dialog->SetTimer(ID_DEMOTIMER, kTimerPeriodMs);
+}
+
+void FitCanvas() {
+  const QSize client = demoState.dialog->size();
+  if (QWidget* canvas = GetDlgItem(demoState.dialog, ID_DEMOCANVAS)) canvas->resize(client);
+  demoState.center = CircleCenter(client);
+}
+
+void StampBatch() {
+  const std::string path = demoState.spritePath.toLocal8Bit().toStdString();
+  demoState.tickStart = QueryPerformanceCounter();
+  for (int i = 0; i < kStampsPerTick; ++i) {
+    demoState.angle = NextAngle(demoState.angle);
+    demoState.target = CirclePoint(demoState.angle, demoState.center);
+    if (demoState.autoClear) ClearTarget(kDefaultColor, 0);
+    StampSprite(demoState.dialog, ID_DEMOCANVAS, path, demoState.angle, demoState.target, demoState.centered,
+                demoState.transparentColor, demoState.showOutlines, demoState.zoomPercent, demoState.stampRect,
+                demoState.imageRect);
+  }
+  demoState.tickEnd = QueryPerformanceCounter();
+  const long double seconds =
+      static_cast<long double>(demoState.tickEnd - demoState.tickStart) / static_cast<long double>(demoState.frequency);
+  demoState.dialog->setWindowTitle(BatchCaption(seconds));
+}
+
+}  // namespace
+
+DialogWindow* CreateDemoWindow() {
+  demoState = DemoState{};
+  auto* window = new DialogWindow(DemoCallback);
+  demoState.dialog = window;
+  window->setWindowTitle(QStringLiteral("Spinmark"));
+  window->move(300, 300);
+  window->resize(200, 200);
+  auto* canvas = new CanvasControl(window, ID_DEMOCANVAS);
+  canvas->setGeometry(0, 0, 200, 200);
+  return window;
+}
+
+LRESULT DemoCallback(HWND, unsigned message, WPARAM, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: Initialise(); break;
+    case WM_SIZE: FitCanvas(); break;
+    case WM_TIMER: StampBatch(); break;
+    default: break;
+  }
+  return 0;
+}

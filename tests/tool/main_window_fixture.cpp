@@ -1,0 +1,64 @@
+#include "tests/tool/main_window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "canvas/canvas_control.h"
+#include "platform/controls.h"
+#include "platform/module_path.h"
+#include "tool/ids.h"
+#include "tool/main_window.h"
+
+void MainWindowTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  previousDirectory_ = QDir::currentPath();
+  QDir(dir_.path()).mkdir(QStringLiteral("sprites"));
+  const QString sprite = qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png");
+  ASSERT_TRUE(QFile::copy(sprite, folder() + QStringLiteral("sprites/world.png"))) << sprite.toStdString();
+  OverrideModuleFileName(folder() + QStringLiteral("rotamark"));
+  QDir::setCurrent(dir_.path());
+}
+
+void MainWindowTest::TearDown() {
+  if (window_) close();
+  QDir::setCurrent(previousDirectory_);
+  OverrideModuleFileName(QString());
+}
+
+QString MainWindowTest::folder() const { return dir_.path() + QLatin1Char('/'); }
+
+QString MainWindowTest::settingsPath() const { return folder() + QStringLiteral("rotamark.ini"); }
+
+void MainWindowTest::writeSettings(const QStringList& keyLines) const {
+  QFile file(settingsPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[All]\n");
+  for (const QString& line : keyLines) file.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+DialogWindow* MainWindowTest::open() {
+  window_ = CreateMainWindow();
+  StartDialog(window_);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+  return window_;
+}
+
+void MainWindowTest::close() {
+  window_->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+QLabel* MainWindowTest::angleLabel() const { return qobject_cast<QLabel*>(GetDlgItem(window_, ID_ANGLE)); }
+
+QLineEdit* MainWindowTest::fileNameBox() const { return qobject_cast<QLineEdit*>(GetDlgItem(window_, ID_FILENAME)); }
+
+QWidget* MainWindowTest::canvas() const { return GetDlgItem(window_, ID_CANVAS); }
+
+QImage MainWindowTest::canvasPicture() const { return static_cast<CanvasControl*>(canvas())->target().picture; }
+
+unsigned MainWindowTest::canvasColor(int x, int y) const { return ToColorRef(canvasPicture().pixel(x, y)); }

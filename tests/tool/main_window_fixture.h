@@ -1,0 +1,47 @@
+// A fixture that runs the real main window on the offscreen platform from a temporary program
+// folder, which is also the current directory, holding a copy of the default sprite.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/dialog_window.h"
+
+class QLabel;
+class QLineEdit;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The temporary program folder, ending in '/'.
+  QString folder() const;
+  // Path of the settings file the tool reads and writes.
+  QString settingsPath() const;
+  // Writes a settings file with these lines (each a "key=value" line of section "All").
+  void writeSettings(const QStringList& keyLines) const;
+
+  // Creates and starts the main window; it is then shown, as after the first size event.
+  DialogWindow* open();
+  // Closes the window the way its close box does and lets its deletion happen.
+  void close();
+
+  DialogWindow* window() const { return window_; }
+  QLabel* angleLabel() const;
+  QLineEdit* fileNameBox() const;
+  QWidget* canvas() const;
+  // The canvas's picture, in canvas pixels.
+  QImage canvasPicture() const;
+  // The colour (0x00BBGGRR) of one canvas pixel.
+  unsigned canvasColor(int x, int y) const;
+
+ private:
+  QTemporaryDir dir_;
+  QString previousDirectory_;
+  QPointer<DialogWindow> window_;
+};

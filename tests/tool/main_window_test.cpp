@@ -1,0 +1,148 @@
+// The main window: its controls, first-run picture, layout, keys and angle label.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <bit>
+#include <cstdint>
+
+#include "canvas/canvas_engine.h"
+#include "platform/beep.h"
+#include "tests/tool/main_window_fixture.h"
+#include "tool/main_window.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+constexpr unsigned kLightBlue = 0x00E6D8AD;
+
+// True when some pixel of the row span [x1, x2] at y differs from `color`.
+bool RowHasOtherThan(const QImage& picture, int y, int x1, int x2, unsigned color) {
+  for (int x = x1; x <= x2; ++x) {
+    if (ToColorRef(picture.pixel(x, y)) != color) return true;
+  }
+  return false;
+}
+
+// True when some pixel of the rectangle is black.
+bool HasBlack(const QImage& picture, QRect area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (ToColorRef(picture.pixel(x, y)) == 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(MainWindowTest, FirstRunShowsLinesSpriteLabelAndFocus) {
+  open();
+  EXPECT_EQ(window()->windowTitle(), QStringLiteral("Rotamark    v1.0"));
+  EXPECT_EQ(angleLabel()->text(), QStringLiteral("Angle:   0"));
+  EXPECT_EQ(fileNameBox()->text(), folder() + QStringLiteral("sprites/world.png"));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+  EXPECT_EQ(QApplication::focusWidget(), fileNameBox());
+
+  const QImage picture = canvasPicture();
+  EXPECT_EQ(canvasColor(picture.width() - 1, picture.height() - 1), kLightBlue);
+  EXPECT_EQ(canvasColor(5, 5), kLightBlue);
+  for (int y : {10, 30, 50, 70}) {
+    EXPECT_TRUE(HasBlack(picture, QRect(10, y, 300, 14))) << "instruction line at y=" << y;
+  }
+  EXPECT_NE(canvasColor(200, 125), kLightBlue) << "the default sprite is stamped centred at (200, 125)";
+  const StampRect& image = toolState.lastImageRect;
+  EXPECT_EQ(image.left + (image.right - image.left + 1) / 2, 200);
+  EXPECT_EQ(image.top + (image.bottom - image.top + 1) / 2, 125);
+}
+
+TEST_F(MainWindowTest, ControlsKeepTheirRowAndFollowTheWidth) {
+  open();
+  window()->resize(630, 310);
+  EXPECT_EQ(angleLabel()->geometry(), QRect(10, 60, 65, 20));
+  EXPECT_EQ(fileNameBox()->geometry(), QRect(80, 60, 540, 20));
+  EXPECT_EQ(canvas()->geometry(), QRect(0, 90, 630, 310));
+  EXPECT_EQ(canvasPicture().size(), QSize(630, 310));
+}
+
+TEST_F(MainWindowTest, ResizeKeepsTheTopLeftAndFillsWithTheBackground) {
+  open();
+  window()->resize(400, 300);
+  const QImage before = canvasPicture();
+  window()->resize(300, 200);
+  window()->resize(500, 350);
+  const QImage after = canvasPicture();
+  EXPECT_EQ(after.copy(0, 0, 300, 200), before.copy(0, 0, 300, 200));
+  for (int y : {0, 199, 250, 349}) {
+    EXPECT_FALSE(RowHasOtherThan(after, y, 300, 499, kLightBlue)) << "row " << y << " right of the old crop";
+  }
+  EXPECT_FALSE(RowHasOtherThan(after, 260, 0, 499, kLightBlue)) << "the cropped rows do not come back";
+}
+
+TEST_F(MainWindowTest, MinimiseAndRestoreKeepThePicture) {
+  open();
+  const QImage before = canvasPicture();
+  window()->showMinimized();
+  QApplication::processEvents();
+  window()->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(canvasPicture(), before);
+}
+
+TEST_F(MainWindowTest, MissingSpriteBeepsAndLeavesTheLinesOnly) {
+  QFile::remove(folder() + QStringLiteral("sprites/world.png"));
+  const int beeps = BeepCount();
+  open();
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  const QImage picture = canvasPicture();
+  EXPECT_FALSE(RowHasOtherThan(picture, 125, 0, picture.width() - 1, kLightBlue));
+  EXPECT_TRUE(HasBlack(picture, QRect(10, 10, 300, 14)));
+}
+
+TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {
+  open();
+  QTest::keyClick(fileNameBox(), Qt::Key_Escape);
+  QTest::keyClick(fileNameBox(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_TRUE(window()->isVisible());
+}
+
+TEST_F(MainWindowTest, AcceleratorsComeBeforeTheFileNameBox) {
+  open();
+  fileNameBox()->setFocus();
+  fileNameBox()->setText(QStringLiteral("typed"));
+  fileNameBox()->deselect();
+  QTest::keyClick(fileNameBox(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(fileNameBox()->selectedText().isEmpty()) << "Ctrl+A must not select the box's text";
+  QTest::keyClick(fileNameBox(), Qt::Key_X);
+  QTest::keyClick(fileNameBox(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(fileNameBox()->text(), QStringLiteral("typedx")) << "Ctrl+Z must not undo in the box";
+}
+
+TEST_F(MainWindowTest, AngleLabelTextsReadBack) {
+  open();
+  struct Case {
+    long double degrees;
+    int digits;
+    const char* text;
+  };
+  for (const Case& c : {Case{0.5L, 7, "Angle:   .5"}, Case{12.5L, 7, "Angle:   12.5"}, Case{-5, 15, "Angle:  -5"},
+                        Case{360, 15, "Angle:   360"}}) {
+    WriteAngleLabel(c.degrees, c.digits);
+    EXPECT_EQ(angleLabel()->text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(ReadAngleLabel(), c.degrees) << c.text;
+  }
+  for (const char* text : {"Angle: 0", "Angle:  0", "Angle: none", ""}) {
+    SetAngleLabelText(QString::fromLatin1(text));
+    EXPECT_EQ(ReadAngleLabel(), 0.0L) << text;
+  }
+}
+
+TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
+  EXPECT_EQ(DegreesToRadians(30), 0.5235f);
+  EXPECT_EQ(DegreesToRadians(90), 1.5705f);
+  EXPECT_EQ(DegreesToRadians(360), 6.282f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(kRadiansPerDegree), 0x3C8EF34Du);
+}
+
+}  // namespace

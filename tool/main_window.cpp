@@ -1,0 +1,146 @@
+#include "tool/main_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "canvas/canvas_control.h"
+#include "canvas/canvas_engine.h"
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "platform/window_proc.h"
+#include "tool/accelerator_table.h"
+#include "tool/canvas_mouse.h"
+#include "tool/commands.h"
+#include "tool/ids.h"
+#include "tool/resources/icon_resources.h"
+#include "tool/session_picture.h"
+#include "tool/settings.h"
+#include "tool/tool_state.h"
+#include "tool/toolbar.h"
+
+namespace {
+
+constexpr int kRowTop = 60;
+constexpr int kCanvasTop = 90;
+constexpr int kBoxLeft = 80;
+
+struct InstructionLine {
+  int y;
+  const char* text;
+};
+constexpr InstructionLine kInstructionLines[] = {
+    {10, "Click location to display sprite ..."},
+    {30, "Rotate MouseWheel to spin latest sprite/set angle for next sprite ..."},
+    {50, "Ctrl-Drag the most recent icon to a new location ..."},
+    {70, "Ctrl-H for Local Help ..."},
+};
+
+void CreateControls(DialogWindow* window) {
+  auto* label = new QLabel(QStringLiteral("Angle: 0"), window);
+  SetDlgCtrlID(label, ID_ANGLE);
+  label->setGeometry(10, kRowTop, 65, 20);
+  label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  label->setAlignment(Qt::AlignCenter);
+
+  auto* box = new QLineEdit(window);
+  SetDlgCtrlID(box, ID_FILENAME);
+  box->setGeometry(kBoxLeft, kRowTop, 400, 20);
+
+  auto* canvas = new CanvasControl(window, ID_CANVAS);
+  canvas->setGeometry(0, kCanvasTop, 400, 400);
+}
+
+void CreateInterfaceFont() {
+  toolState.font = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal, false);
+  GetDlgItem(toolState.dialog, ID_ANGLE)->setFont(toolState.font);
+  GetDlgItem(toolState.dialog, ID_FILENAME)->setFont(toolState.font);
+}
+
+void ConvertAngleForUse() {
+  WriteAngleLabel(toolState.angle, 7);
+  toolState.angle = DegreesToRadians(toolState.angle);
+}
+
+void HookCanvas() {
+  toolState.canvas = GetDlgItem(toolState.dialog, ID_CANVAS);
+  toolState.oldCanvasProc = SetWindowProc(toolState.canvas, CanvasMouseProc);
+}
+
+void PrepareCanvas() {
+  SelectTarget(toolState.dialog, ID_CANVAS, true);
+  SetTargetColors(0, static_cast<int>(toolState.backgroundColor));
+  ClearTarget(kDefaultColor, 0);
+  SetTargetFont(toolState.font);
+}
+
+void StartUp() {
+  BuildAccelerators();
+  EnsurePictureFolder();
+  CreateInterfaceFont();
+  ExchangeSettings(QStringLiteral("get"));
+  BuildToolbarImages();
+  BuildToolbar();
+  ConvertAngleForUse();
+  qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))->setText(toolState.spritePath);
+  HookCanvas();
+  PrepareCanvas();
+  DrawInstructions();
+  DiscardStaleSessionPicture();
+  LayoutControls();
+  if (!RestoreSessionPicture()) StampCurrentSprite();
+  SyncToolbarChecks();
+  FocusFileNameBox();
+}
+
+void ShutDown() {
+  toolState.angle = static_cast<float>(ReadAngleLabel());
+  SaveSessionPicture();
+  SetWindowProc(toolState.canvas, toolState.oldCanvasProc);
+  ExchangeSettings(QStringLiteral("save"));
+}
+
+}  // namespace
+
+DialogWindow* CreateMainWindow() {
+  toolState = ToolState{};
+  auto* window = new DialogWindow(MainWindowCallback);
+  toolState.dialog = window;
+  window->setWindowTitle(QStringLiteral("Rotamark    v1.0"));
+  window->setWindowIcon(LoadIconResource(QStringLiteral("logo")));
+  window->move(300, 300);
+  window->resize(400, 400);
+  CreateControls(window);
+  return window;
+}
+
+void RunMainWindow() { RunModalDialog(CreateMainWindow()); }
+
+LRESULT MainWindowCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: StartUp(); break;
+    case WM_COMMAND: HandleCommand(wParam); break;
+    case WM_NOTIFY: SupplyTooltipText(lParam); break;
+    case WM_MOUSEWHEEL: HandleMouseWheel(wParam); break;
+    case WM_SIZE:
+      // A minimised window keeps its picture: the layout waits for the restore.
+      if (wParam != SIZE_MINIMIZED) LayoutControls();
+      break;
+    case WM_DESTROY: ShutDown(); break;
+    default: break;
+  }
+  return 0;
+}
+
+void LayoutControls() {
+  QWidget* window = toolState.dialog;
+  const QSize client = window->size();
+  if (QWidget* canvas = GetDlgItem(window, ID_CANVAS)) canvas->setGeometry(0, kCanvasTop, client.width(), client.height());
+  if (QWidget* box = GetDlgItem(window, ID_FILENAME)) box->setGeometry(kBoxLeft, kRowTop, client.width() - 90, 20);
+}
+
+void DrawInstructions() {
+  for (const InstructionLine& line : kInstructionLines) {
+    SetTextPos(10, line.y);
+    PrintText(QString::fromLatin1(line.text));
+  }
+}
