@@ -123,6 +123,7 @@ struct BoxCase {
   int fillColor;
   Rows expected;  // on a 6 x 5 white bitmap, line red ('#'), fill blue ('b')
 };
+void PrintTo(const BoxCase& box, std::ostream* out) { *out << box.name; }
 
 class DrawBoxCases : public Drawing, public testing::WithParamInterface<BoxCase> {};
 
