@@ -56,8 +56,9 @@ void CanvasControl::FitPictureToSize() {
 void CanvasControl::paintEvent(QPaintEvent* event) {
   FitPictureToSize();
   QPainter painter(this);
-  const QRect area = event->rect() & target_.picture.rect();
-  painter.drawImage(area, target_.picture, area);
+  // The painter is clipped to the event's region, so a partial paint puts exactly the pixels that
+  // a full one would, on a scaled screen too.
+  painter.drawImage(QPoint(0, 0), target_.picture);
   // Only a control beyond the size cap has area outside its picture.
   const QRegion beyond = event->region() - target_.picture.rect();
   for (const QRect& rect : beyond) painter.fillRect(rect, QColor::fromRgb(ToQRgb(target_.background)));

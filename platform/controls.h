@@ -6,5 +6,5 @@
 void SetDlgCtrlID(HWND control, int id);
 // 0 when the widget carries no id.
 int GetDlgCtrlID(HWND control);
-// The child of `window` with that id (searched at any depth), or nullptr.
+// The child of `window` that was given that id (searched at any depth), or nullptr.
 HWND GetDlgItem(HWND window, int id);

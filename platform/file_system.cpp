@@ -6,12 +6,18 @@
 
 bool FileExists(const QString& path) {
   if (path.isEmpty() || path.contains(u'?') || path.contains(u'*') || path.endsWith(u':')) return false;
+  // Only the entry's status is read, never its contents, so a FIFO or device cannot block. A
+  // symbolic link is an entry of its own even when it leads nowhere, unless it leads to a folder.
   const QFileInfo info(path);
-  return info.exists() && !info.isDir();
+  return (info.exists() || info.isSymLink()) && !info.isDir();
 }
 
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-void CreateFolder(const QString& path) { QDir().mkdir(path); }
+void CreateFolder(const QString& path) {
+  if (!path.isEmpty()) QDir().mkdir(path);
+}
 
-void DeleteFileAt(const QString& path) { QFile::remove(path); }
+void DeleteFileAt(const QString& path) {
+  if (!path.isEmpty()) QFile::remove(path);
+}

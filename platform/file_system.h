@@ -4,11 +4,13 @@
 #include <QString>
 
 // True when `path` names an existing entry that is not a folder: an empty path, one holding "?"
-// or "*", or one ending in ":" never exists. Never blocks, whatever the entry is.
+// or "*", or one ending in ":" never exists. A symbolic link counts as an entry even when it
+// dangles or loops, unless it leads to a folder. Never blocks, whatever the entry is.
 bool FileExists(const QString& path);
-// True when `path` names an existing folder.
+// True when `path` names an existing folder (or a link to one).
 bool FolderExists(const QString& path);
-// Creates one folder; failures are not reported.
+// Creates one folder, not its missing parents; failures are not reported.
 void CreateFolder(const QString& path);
-// Deletes one file; failures are not reported.
+// Deletes one file (a link itself, never what it leads to; never a folder); failures are not
+// reported.
 void DeleteFileAt(const QString& path);
