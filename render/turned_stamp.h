@@ -1,0 +1,24 @@
+// The turn and the colour-keyed copy of a stamp, done in one pass straight onto the canvas picture.
+//
+// The visible result is that of two steps: the scaled image copied without smoothing onto the
+// parallelogram P0, P1, P2 of an S x S work square that starts filled with `squareFill` (every
+// square pixel whose centre maps inside the image takes the image pixel it falls on), then the
+// square copied 1:1 onto the canvas at the stamp rectangle's corner, skipping every pixel whose
+// colour equals `key`, clipped to the canvas. Only the canvas pixels the square covers are
+// visited, and no work square is made.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include "platform/messages.h"
+#include "render/stamp_geometry.h"
+
+// Stamps `image` (g.W x g.H pixels whose red, green and blue bytes count; a null image leaves the
+// square holding only its fill) onto `canvas` (Format_RGB32). Returns the canvas area it changed.
+QRect StampTurned(QImage& canvas, const QImage& image, const StampGeometry& g, QRgb key, QRgb squareFill);
+
+// The colour a work square starts with for a transparent colour: the background that
+// SetTargetColors(transparentColor, transparentColor) leaves on a new bitmap, for which the
+// special values -1, -2 and -3 all mean the system button-face colour.
+QRgb WorkSquareFill(COLORREF transparentColor);
