@@ -29,8 +29,12 @@ std::uint8_t ModifierFlags(Qt::KeyboardModifiers modifiers) {
 // so that no shortcut of a control can take it first.
 class AcceleratorFilter : public QObject {
  public:
+  static constexpr const char* kName = "acceleratorTable";
+
   AcceleratorFilter(DialogWindow* window, std::vector<ACCEL> table)
-      : QObject(window), window_(window), table_(std::move(table)) {}
+      : QObject(window), window_(window), table_(std::move(table)) {
+    setObjectName(QString::fromLatin1(kName));
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
@@ -60,6 +64,7 @@ class AcceleratorFilter : public QObject {
 }  // namespace
 
 void SetAcceleratorTable(DialogWindow* window, std::vector<ACCEL> table) {
-  for (auto* old : window->findChildren<AcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
+  const QString name = QString::fromLatin1(AcceleratorFilter::kName);
+  for (QObject* old : window->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) delete old;
   qApp->installEventFilter(new AcceleratorFilter(window, std::move(table)));
 }

@@ -13,7 +13,11 @@ namespace {
 // consumes an event: passing a message on means the control then handles it as it would anyway.
 class ProcFilter : public QObject {
  public:
-  ProcFilter(QWidget* control, WNDPROC proc) : QObject(control), control_(control), proc_(proc) {}
+  static constexpr const char* kName = "windowProc";
+
+  ProcFilter(QWidget* control, WNDPROC proc) : QObject(control), control_(control), proc_(proc) {
+    setObjectName(QString::fromLatin1(kName));
+  }
   WNDPROC procedure() const { return proc_; }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -61,7 +65,11 @@ class ProcFilter : public QObject {
   WNDPROC proc_;
 };
 
-ProcFilter* FilterOf(HWND control) { return control ? control->findChild<ProcFilter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+ProcFilter* FilterOf(HWND control) {
+  if (!control) return nullptr;
+  const QString name = QString::fromLatin1(ProcFilter::kName);
+  return static_cast<ProcFilter*>(control->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+}
 
 QPointer<QWidget>& Captured() {
   static QPointer<QWidget> control;
