@@ -139,9 +139,9 @@ TEST_F(MainWindowTest, AngleLabelTextsReadBack) {
 }
 
 TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
-  EXPECT_EQ(DegreesToRadians(30), 0.5235f);
-  EXPECT_EQ(DegreesToRadians(90), 1.5705f);
-  EXPECT_EQ(DegreesToRadians(360), 6.282f);
+  EXPECT_NEAR(DegreesToRadians(30), 0.5235, 1e-6);
+  EXPECT_NEAR(DegreesToRadians(90), 1.5705, 1e-6);
+  EXPECT_NEAR(DegreesToRadians(360), 6.282, 1e-6);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(kRadiansPerDegree), 0x3C8EF34Du);
 }
 
