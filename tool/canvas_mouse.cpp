@@ -1,0 +1,116 @@
+#include "tool/canvas_mouse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "canvas/canvas_engine.h"
+#include "platform/dialog_window.h"
+#include "platform/window_proc.h"
+#include "tool/ids.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+constexpr long long kDegreesPerNotch = 5;
+constexpr long long kMinInt32 = std::numeric_limits<std::int32_t>::min();
+constexpr long long kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+
+// Coordinates are 32-bit and wrap around like the stamp geometry's, so a sprite far out keeps its
+// place relative to the cursor instead of overflowing.
+std::int32_t Wrap32(long long value) { return static_cast<std::int32_t>(value); }
+
+// The platform's PtInRect: the right column and the bottom row lie outside.
+bool HitsLastStamp(int x, int y) {
+  const StampRect& square = toolState.lastStampRect;
+  return square.left <= x && x < square.right && square.top <= y && y < square.bottom;
+}
+
+// The way from the cursor to the halfway point of [low, high], rounded half to even.
+std::int32_t OffsetToMiddle(std::int32_t low, std::int32_t high, int cursor) {
+  const long double middle = (static_cast<long double>(high) - low) / 2 + low;
+  return Wrap32(llrintl(middle - cursor));
+}
+
+// Fixes the way from the cursor to the last stamp's reference point: the centre of its square when
+// centred, the top-left corner of its image otherwise.
+void StartDrag(int x, int y) {
+  SetCapture(toolState.canvas);
+  if (toolState.centered) {
+    const StampRect& square = toolState.lastStampRect;
+    toolState.dragOffset = {OffsetToMiddle(square.left, square.right, x), OffsetToMiddle(square.top, square.bottom, y)};
+  } else {
+    const StampRect& image = toolState.lastImageRect;
+    toolState.dragOffset = {Wrap32(static_cast<long long>(image.left) - x), Wrap32(static_cast<long long>(image.top) - y)};
+  }
+}
+
+// Every mouse-driven stamp draws on the canvas; selecting it first keeps that true whatever
+// another handler left as the current drawing target.
+void SelectCanvas() { SelectTarget(toolState.dialog, ID_CANVAS, true); }
+
+// The steps every mouse-driven stamp begins with: the box's text becomes the sprite path, and the
+// canvas is cleared when AutoClear is on.
+void PrepareMouseStamp() {
+  TakeSpritePathFromBox();
+  SelectCanvas();
+  if (toolState.autoClear) ClearTarget(kDefaultColor, 0);
+}
+
+void OnLeftButtonDown(WPARAM keys, int x, int y) {
+  toolState.target = {x, y};
+  if ((keys & MK_CONTROL) && HitsLastStamp(x, y)) {
+    StartDrag(x, y);
+    return;
+  }
+  toolState.dragOffset = {0, 0};
+  PrepareMouseStamp();
+  StampCurrentSprite();
+}
+
+void OnMouseMove(int x, int y) {
+  if (!toolState.canvas || GetCapture() != toolState.canvas) return;
+  PrepareMouseStamp();
+  toolState.target = {Wrap32(static_cast<long long>(x) + toolState.dragOffset.x),
+                      Wrap32(static_cast<long long>(y) + toolState.dragOffset.y)};
+  StampCurrentSprite();
+}
+
+void OnLeftButtonUp() {
+  ReleaseCapture();
+  FocusFileNameBox();
+}
+
+// The whole degrees the label shows, rounded half to even; a value beyond the 32-bit range reads
+// as the nearest end of it.
+long long ShownWholeDegrees() {
+  return llrintl(std::clamp<long double>(ReadAngleLabel(), kMinInt32, kMaxInt32));
+}
+
+// The label's whole degrees moved one notch in the wheel's direction, held within 32 bits.
+std::int32_t TurnedDegrees(int wheelDistance) {
+  const long long direction = (wheelDistance > 0) - (wheelDistance < 0);
+  return static_cast<std::int32_t>(std::clamp(ShownWholeDegrees() + direction * kDegreesPerNotch, kMinInt32, kMaxInt32));
+}
+
+}  // namespace
+
+LRESULT CanvasMouseProc(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: OnLeftButtonDown(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
+    case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
+    case WM_LBUTTONUP: OnLeftButtonUp(); break;
+    default: break;
+  }
+  return CallWindowProc(toolState.oldCanvasProc, window, message, wParam, lParam);
+}
+
+void HandleMouseWheel(WPARAM wParam) {
+  const std::int32_t degrees = TurnedDegrees(GET_WHEEL_DELTA_WPARAM(wParam));
+  WriteAngleLabel(degrees, 15);
+  toolState.angle = DegreesToRadians(degrees);
+  PrepareMouseStamp();
+  StampCurrentSprite();
+  RefreshCanvas();
+}
