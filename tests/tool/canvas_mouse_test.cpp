@@ -1,6 +1,5 @@
 // The mouse on the canvas of the real main window: clicks, Ctrl-drags and wheel notches.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "platform/window_proc.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/canvas_mouse.h"
+#include "tool/commands.h"
 #include "tool/ids.h"
 #include "tool/tool_state.h"
 
@@ -104,13 +104,7 @@ class CanvasMouseTest : public MainWindowTest {
     return toolState.centered ? at - QPoint(image.width() / 2, image.height() / 2) : at;
   }
 
-  // What the Clear command leaves behind: a cleared canvas and no last stamp.
-  void clearCanvasAndLastStamp() {
-    SelectTarget(window(), ID_CANVAS, true);
-    ClearTarget(kDefaultColor, 0);
-    RefreshCanvas();
-    toolState.lastStampRect = {};
-  }
+  static void command(int id) { HandleCommand(MAKEWPARAM(static_cast<std::uint16_t>(id), 0)); }
 };
 
 TEST_F(CanvasMouseTest, PlainClickStampsAtThePoint) {
@@ -310,7 +304,8 @@ TEST_F(CanvasMouseTest, MovesWithoutTheCaptureChangeNothing) {
 
 TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerEvent) {
   start();
-  SetAngleLabelText(QStringLiteral("Angle:  0"));
+  command(ID_THETA);
+  ASSERT_EQ(angleLabel()->text(), QStringLiteral("Angle:  0"));
   struct Step {
     int delta;
     const char* label;
@@ -374,7 +369,7 @@ TEST_F(CanvasMouseTest, WheelCountsPastAFullTurn) {
 TEST_F(CanvasMouseTest, ZeroWheelDistanceRestampsAtTheSameAngle) {
   start();
   SetAngleLabelText(QStringLiteral("Angle:   30"));
-  clearCanvasAndLastStamp();
+  command(ID_CLEAR);
   turnWheel(0);
   EXPECT_EQ(angleLabel()->text(), QStringLiteral("Angle:   30"));
   EXPECT_EQ(toolState.angle, DegreesToRadians(30));
@@ -434,14 +429,17 @@ TEST_F(CanvasMouseTest, WheelWithoutAutoClearAddsACopyPerNotch) {
 TEST_F(CanvasMouseTest, AfterClearCtrlPressStampsAndWheelUsesTheOldTarget) {
   start();
   const QPoint oldCentre = Centre(toolState.lastStampRect);
-  clearCanvasAndLastStamp();
+  command(ID_CLEAR);
+  ASSERT_EQ(toolState.lastStampRect, (StampRect{0, 0, 0, 0}));
+  ASSERT_EQ(CountOtherThan(canvasPicture(), kLightBlue), 0);
   ctrlPress(oldCentre);
   EXPECT_EQ(GetCapture(), nullptr) << "no point lies inside an empty square";
   EXPECT_TRUE(ShowsSpriteAt(canvasPicture(), sprite(), spriteTopLeftFor(oldCentre)));
   release(oldCentre);
 
   click({400, 250});
-  clearCanvasAndLastStamp();
+  command(ID_CLEAR);
+  ASSERT_EQ(CountOtherThan(canvasPicture(), kLightBlue), 0);
   turnWheel(-WHEEL_DELTA);
   EXPECT_EQ(Target(), QPoint(400, 250));
   EXPECT_EQ(Centre(toolState.lastImageRect), QPoint(400, 250));
