@@ -1,0 +1,269 @@
+#include "tool/toolbar.h"
+
+#include <QFrame>
+#include <QHelpEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "canvas/canvas_engine.h"
+#include "common/number_text.h"
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "tool/ids.h"
+#include "tool/resources/icon_resources.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+constexpr int kImageSide = 24;
+constexpr int kSwatchSide = 16;
+constexpr int kSeparatorWidth = 19;
+// A button is as wide as its caption or its picture, whichever is wider, plus this much: room
+// for the button's frame and a pixel of air, as close as the platform's toolbar packs them, so
+// that all twelve buttons fit the default window.
+constexpr int kButtonPadding = 6;
+// Room above and below the row of buttons; kept small so the bar ends above the label row.
+constexpr int kBarMargin = 1;
+constexpr const char* kCommandProperty = "commandId";
+
+// The icons of the image list, in image-number order; the two colour swatches follow them.
+constexpr const char* kIconNames[] = {"xopen",      "xclear", "xreset",  "xcentered", "xautoclear",
+                                      "xhelp",      "logo",   "xonlyone", "xoutlines", "xzoom"};
+
+// One place on the toolbar: a button, or a separator (command 0). The zoom button's caption is
+// made from the zoom when the toolbar is built.
+struct ToolbarEntry {
+  int command;
+  const char* caption;
+  int imageNumber;  // counted from 1 in the image list
+  bool checkable;
+};
+constexpr int kSeparator = 0;
+constexpr ToolbarEntry kEntries[] = {
+    {ID_SELECT, "Select", 1, false},       {ID_CLEAR, "Clear", 2, false},
+    {ID_LASTONLY, "Last Only", 8, false},  {kSeparator, nullptr, 0, false},
+    {ID_SPRITE, "Sprite", 3, false},       {ID_THETA, "Theta", 3, false},
+    {kSeparator, nullptr, 0, false},       {ID_ZOOM, nullptr, 10, false},
+    {ID_TCOLOR, "T-Color", 11, false},     {ID_BGCOLOR, "BG-Color", 12, false},
+    {kSeparator, nullptr, 0, false},       {ID_OUTLINES, "Outlines", 9, true},
+    {ID_CENTERED, "Centered", 4, true},    {ID_AUTOCLEAR, "AutoClear", 5, true},
+    {ID_HELP, "Help", 6, false},
+};
+
+struct TooltipEntry {
+  std::uintptr_t id;
+  std::u16string_view text;
+};
+constexpr TooltipEntry kTooltips[] = {
+    {ID_SELECT, u"Select new sprite image"},
+    {ID_CLEAR, u"Remove all sprites"},
+    {ID_LASTONLY, u"Remove all but the last sprite"},
+    {ID_THETA, u"Set rotation angle to zero (for next sprite)"},
+    {ID_SPRITE, u"Set last sprite rotation to zero"},
+    {ID_TCOLOR, u"Set sprite transparent color\""},
+    {ID_BGCOLOR, u"Set display background color"},
+    {ID_CENTERED, u"Center sprite at cursor"},
+    {ID_AUTOCLEAR, u"Clear screen before each sprite"},
+    {ID_OUTLINES, u"Show image outline/center"},
+    {ID_ZOOM, u"Cycles through zoom settings (25%-400%)"},
+    {ID_HELP, u"Online Help (Ctrl-H for local Help)"},
+};
+
+// Small zooms keep the blanks of the number's text form: " 25 %"; larger ones read "100%".
+QString ZoomCaption(int zoomPercent) {
+  if (zoomPercent > 75) return QString::number(zoomPercent) + QLatin1Char('%');
+  return NumberText(zoomPercent, 15) + QStringLiteral(" %");
+}
+
+QString CaptionOf(const ToolbarEntry& entry) {
+  return entry.command == ID_ZOOM ? ZoomCaption(toolState.zoomPercent) : QString::fromLatin1(entry.caption);
+}
+
+QIcon IconOf(int imageNumber) {
+  const auto index = static_cast<std::size_t>(imageNumber - 1);
+  if (index >= toolState.imageList.size()) return {};
+  return QIcon(QPixmap::fromImage(toolState.imageList[index]));
+}
+
+int CommandOf(const QObject* button) { return button->property(kCommandProperty).toInt(); }
+
+QToolButton* FindButton(QWidget* window, int commandId) {
+  QWidget* toolbar = GetDlgItem(window, ID_TOOLBAR);
+  if (!toolbar) return nullptr;
+  for (auto* button : toolbar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (CommandOf(button) == commandId) return button;
+  }
+  return nullptr;
+}
+
+// The text a tooltip request came back with; a text left in the record's own buffer is read
+// no further than that buffer.
+QString RecordText(const NMTTDISPINFOW& record) {
+  if (!record.lpszText) return {};
+  if (record.lpszText != record.szText) return QString::fromUtf16(record.lpszText);
+  const char16_t* end = std::find(std::begin(record.szText), std::end(record.szText), u'\0');
+  return QString::fromUtf16(record.szText, end - record.szText);
+}
+
+int ButtonWidth(const QToolButton& button) {
+  const int captionWidth = button.fontMetrics().horizontalAdvance(button.text());
+  return std::max(captionWidth, button.iconSize().width()) + kButtonPadding;
+}
+
+// The toolbar control: flat buttons with captions under their pictures, each as wide as its
+// caption needs, placed left to right like the platform's toolbar, so that buttons beyond a narrow
+// window are cut off rather than folded away. It spans the main window's client width, fitting
+// itself again on every resize of the window, and turns clicks into WM_COMMAND and tooltip
+// requests into WM_NOTIFY.
+class ToolbarControl final : public QWidget {
+ public:
+  explicit ToolbarControl(DialogWindow* window) : QWidget(window), window_(window) {
+    SetDlgCtrlID(this, ID_TOOLBAR);
+    // The buttons size themselves by their captions, so the font comes before them.
+    setFont(toolState.font);
+    window->installEventFilter(this);
+  }
+
+  void Add(const ToolbarEntry& entry) {
+    if (entry.command == kSeparator) {
+      auto* line = new QFrame(this);
+      line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      items_.push_back({line, kSeparatorWidth});
+      return;
+    }
+    auto* button = new QToolButton(this);
+    button->setProperty(kCommandProperty, entry.command);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(kImageSide, kImageSide));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);  // the platform's toolbar takes no keyboard focus
+    button->setCheckable(entry.checkable);
+    button->setText(CaptionOf(entry));
+    button->setIcon(IconOf(entry.imageNumber));
+    button->installEventFilter(this);
+    // The command may destroy this toolbar, so the handler keeps copies of what it sends.
+    QObject::connect(button, &QToolButton::clicked, this,
+                     [window = window_, command = entry.command, toolbar = reinterpret_cast<LPARAM>(this)] {
+                       window->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(command), 0), toolbar);
+                     });
+    items_.push_back({button, ButtonWidth(*button)});
+    rowHeight_ = std::max(rowHeight_, button->sizeHint().height());
+  }
+
+  // Places the items in one row as tall as the tallest button.
+  void Arrange() {
+    int x = 0;
+    for (const Item& item : items_) {
+      item.widget->setGeometry(x, kBarMargin, item.width, rowHeight_);
+      x += item.width;
+    }
+  }
+
+  void FitToWindow() { setGeometry(0, 0, window_->width(), rowHeight_ + 2 * kBarMargin); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize) FitToWindow();
+    if (event->type() == QEvent::ToolTip) {
+      if (auto* button = qobject_cast<QToolButton*>(watched)) {
+        ShowTooltip(button, *static_cast<QHelpEvent*>(event));
+        return true;
+      }
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  // Asks the main window for the button's tooltip text and shows what the record then holds.
+  void ShowTooltip(QToolButton* button, const QHelpEvent& event) {
+    NMTTDISPINFOW record{};
+    record.hdr = {this, static_cast<std::uintptr_t>(CommandOf(button)), TTN_GETDISPINFOW};
+    record.lpszText = record.szText;
+    window_->SendMessage(WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<LPARAM>(&record));
+    const QString text = RecordText(record);
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(event.globalPos(), text, button);
+    }
+  }
+
+  struct Item {
+    QWidget* widget;
+    int width;
+  };
+
+  DialogWindow* window_;
+  std::vector<Item> items_;  // left to right
+  int rowHeight_ = 0;
+};
+
+void ApplyCheckLook(QWidget* window, int commandId, int flag) {
+  if (QToolButton* button = FindButton(window, commandId)) button->setChecked(flag != 0);
+}
+
+}  // namespace
+
+void BuildToolbarImages() {
+  std::vector<QImage> images;
+  for (const char* name : kIconNames) images.push_back(LoadIconImage(QString::fromLatin1(name), kImageSide));
+  for (const COLORREF color : {toolState.transparentColor, toolState.backgroundColor}) {
+    images.push_back(MakeColorSwatch(color).scaled(kImageSide, kImageSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  }
+  toolState.imageList = std::move(images);
+}
+
+QImage MakeColorSwatch(COLORREF color) {
+  QImage swatch;
+  if (BitmapHandle bitmap = NewBitmap(kSwatchSide, kSwatchSide)) {
+    SelectTarget(bitmap);
+    ClearTarget(static_cast<int>(color), 0);
+    if (const QImage* picture = TargetDC()) swatch = picture->convertToFormat(QImage::Format_ARGB32);
+    FreeBitmap();
+  }
+  SelectTarget(toolState.dialog, ID_CANVAS, true);
+  return swatch;
+}
+
+void BuildToolbar() {
+  if (!toolState.dialog) return;
+  auto* toolbar = new ToolbarControl(toolState.dialog);
+  for (const ToolbarEntry& entry : kEntries) toolbar->Add(entry);
+  toolbar->Arrange();
+  toolbar->FitToWindow();
+  toolbar->show();
+}
+
+void DestroyToolbar() { delete GetDlgItem(toolState.dialog, ID_TOOLBAR); }
+
+void SyncToolbarChecks() {
+  QWidget* window = toolState.dialog;
+  if (!window) return;
+  // The looks are worked out now and applied once the current handler has returned, to the
+  // toolbar that exists then.
+  const std::array<std::pair<int, int>, 3> looks{{{ID_CENTERED, toolState.centered},
+                                                  {ID_AUTOCLEAR, toolState.autoClear},
+                                                  {ID_OUTLINES, toolState.showOutlines}}};
+  QTimer::singleShot(0, window, [window, looks] {
+    for (const auto& [commandId, flag] : looks) ApplyCheckLook(window, commandId, flag);
+  });
+}
+
+void SupplyTooltipText(LPARAM lParam) {
+  if (lParam == 0) return;
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->code != TTN_GETDISPINFOW) return;
+  // Only the buttons' ids 500 to 513 have texts; 505 and 512 among them have none.
+  const auto found = std::ranges::find(kTooltips, header->idFrom, &TooltipEntry::id);
+  auto* record = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+  if (found == std::end(kTooltips) || !record->lpszText) return;
+  std::ranges::copy(found->text, record->lpszText);
+  record->lpszText[found->text.size()] = u'\0';
+}
+
+QToolButton* ToolbarButton(int commandId) { return FindButton(toolState.dialog, commandId); }
