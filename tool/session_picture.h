@@ -4,13 +4,14 @@
 
 #include <QString>
 
+// "sprites/session.bmp", resolved against the current directory.
 QString SessionPicturePath();
-// Creates the "sprites" folder beside the program when it is missing.
+// Creates ProgramFolder + "sprites" when it is not a folder yet; a file of that name stays.
 void EnsurePictureFolder();
 // Deletes a session picture left without its settings file, so the start looks like a first run.
 void DiscardStaleSessionPicture();
-// Draws the session picture over the whole canvas when it exists; returns whether it existed
-// (whether or not it could be read).
+// When the session picture exists as a file, draws it stretched over the whole canvas and returns
+// true, whether or not it could be read as a bitmap; otherwise returns false and draws nothing.
 bool RestoreSessionPicture();
-// Saves the canvas picture as the session picture.
+// Saves the canvas picture as the session picture, replacing any earlier file.
 void SaveSessionPicture();

@@ -1,11 +1,13 @@
 // The settings file beside the program: window placement, sprite path, last stamp, angle, target,
-// modes, colours and zoom.
+// modes, colours and zoom, kept in section "All" of ProgramFolder + ProgramName + ".ini".
 #pragma once
 
 #include <QString>
 
-// ProgramFolder + ProgramName + ".ini".
+// ProgramFolder + ProgramName + ".ini", at most 259 characters of it.
 QString SettingsFilePath();
-// "get" loads the settings into ToolState and the main window, "save" writes them; any other
-// text does nothing.
+
+// "get" loads the settings into ToolState and places the main window (ToolState.dialog) at the
+// outer rectangle they hold; "save" writes them, the placement only while the window is neither
+// maximised nor minimised. The mode is matched exactly; any other text does nothing.
 void ExchangeSettings(const QString& mode);

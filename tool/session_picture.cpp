@@ -1,0 +1,34 @@
+#include "tool/session_picture.h"
+
+#include "canvas/canvas_engine.h"
+#include "common/program_path.h"
+#include "platform/dialog_window.h"
+#include "platform/file_system.h"
+#include "tool/ids.h"
+#include "tool/settings.h"
+#include "tool/tool_state.h"
+
+QString SessionPicturePath() { return QStringLiteral("sprites/session.bmp"); }
+
+void EnsurePictureFolder() {
+  const QString folder = ProgramFolder() + QStringLiteral("sprites");
+  if (!FolderExists(folder)) CreateFolder(folder);
+}
+
+void DiscardStaleSessionPicture() {
+  if (!FileExists(SettingsFilePath()) && FileExists(SessionPicturePath())) DeleteFileAt(SessionPicturePath());
+}
+
+bool RestoreSessionPicture() {
+  if (!FileExists(SessionPicturePath())) return false;
+  // The layout has just given the canvas the client size, so the corners are the canvas's own.
+  const QSize client = toolState.dialog->size();
+  SelectTarget(toolState.dialog, ID_CANVAS, true);
+  RenderImageFile(SessionPicturePath(), 0, 0, client.width() - 1, client.height() - 1);
+  return true;
+}
+
+void SaveSessionPicture() {
+  SelectTarget(toolState.dialog, ID_CANVAS, true);
+  SaveTargetBmp(SessionPicturePath());
+}
