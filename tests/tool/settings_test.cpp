@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(States, WindowStateTest, ::testing::Values(Qt::WindowMa
 struct PlacementCase {
   const char* name;
   int left, top, width, height;
-  std::optional<QSize> client;  // set when the client area cannot take the outer size exactly
+  // Set where the client area cannot take the outer size: the client width or height it gets.
+  std::optional<int> clientWidth, clientHeight;
 };
 
 class PlacementTest : public SettingsTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -336,12 +337,10 @@ TEST_P(PlacementTest, UntouchedWindowWritesBackWhatItRead) {
   writeSettings({QStringLiteral("Left=%1").arg(c.left), QStringLiteral("Top=%1").arg(c.top),
                  QStringLiteral("Width=%1").arg(c.width), QStringLiteral("Height=%1").arg(c.height)});
   open();
-  if (c.client) {
-    EXPECT_EQ(window()->size(), *c.client);
-    EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(c.left, c.top));
-  } else {
-    EXPECT_EQ(window()->frameGeometry(), QRect(c.left, c.top, c.width, c.height));
-  }
+  const QRect outer = window()->frameGeometry();
+  EXPECT_EQ(outer.topLeft(), QPoint(c.left, c.top));
+  EXPECT_EQ(c.clientWidth ? window()->width() : outer.width(), c.clientWidth.value_or(c.width));
+  EXPECT_EQ(c.clientHeight ? window()->height() : outer.height(), c.clientHeight.value_or(c.height));
   close();
   EXPECT_TRUE(hasLine("Left=" + Written(c.left)));
   EXPECT_TRUE(hasLine("Top=" + Written(c.top)));
@@ -349,15 +348,15 @@ TEST_P(PlacementTest, UntouchedWindowWritesBackWhatItRead) {
   EXPECT_TRUE(hasLine("Height=" + Written(c.height))) << settingsText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, PlacementTest,
-                         ::testing::Values(PlacementCase{"Default", 200, 200, 630, 400, std::nullopt},
-                                           PlacementCase{"PartlyOffTheScreen", -100, -50, 500, 300, std::nullopt},
-                                           PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt},
-                                           PlacementCase{"SmallerThanItsFrame", 10, 20, 3, 2, QSize(1, 1)},
-                                           // the canvas, as wide as the client area, keeps at most 32767
-                                           // columns; the offscreen platform's frame is 2 pixels wide
-                                           PlacementCase{"WiderThanACanvas", 0, 0, 40000, 100, QSize(kMaxBitmapSide, 96)}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacementTest,
+    ::testing::Values(PlacementCase{"Default", 200, 200, 630, 400, std::nullopt, std::nullopt},
+                      PlacementCase{"PartlyOffTheScreen", -100, -50, 500, 300, std::nullopt, std::nullopt},
+                      PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt, std::nullopt},
+                      PlacementCase{"SmallerThanItsFrame", 10, 20, 3, 2, 1, 1},
+                      // the canvas, as wide as the client area, keeps at most 32767 columns
+                      PlacementCase{"WiderThanACanvas", 0, 0, 40000, 100, kMaxBitmapSide, std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SettingsTest, MovedAndSizedWindowWritesItsOuterRectangle) {
   open();
