@@ -142,18 +142,21 @@ void ReadAndDecode(benchmark::State& state, Setting s) {
   for (auto _ : state) benchmark::DoNotOptimize(DecodeSprite(s.path));
 }
 
+ScaledSprite ScaleFor(const QImage& decoded, const StampGeometry& g) {
+  const QRect needed = SampledImagePart(g, TheScene().canvas->target().picture.size());
+  return ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H), needed);
+}
+
 void Scale(benchmark::State& state, Setting s) {
   const QImage decoded = DecodeSprite(s.path);
   const StampGeometry g = GeometryFor(s, decoded.size());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H)));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ScaleFor(decoded, g));
 }
 
 void TurnAndKeyedCopy(benchmark::State& state, Setting s) {
   const QImage decoded = DecodeSprite(s.path);
   const StampGeometry g = GeometryFor(s, decoded.size());
-  const QImage image = ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H));
+  const ScaledSprite image = ScaleFor(decoded, g);
   QImage& canvas = TheScene().canvas->target().picture;
   for (auto _ : state) {
     benchmark::DoNotOptimize(StampTurned(canvas, image, g, ToQRgb(kKey), WorkSquareFill(kKey)));
@@ -242,5 +245,6 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  TheScene().window.reset();  // widgets go before the application does
   return 0;
 }

@@ -4,12 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "canvas/canvas_engine.h"
 
 namespace {
 
-bool IsSpriteFormat(const QByteArray& format) {
-  return format == "bmp" || format == "jpeg" || format == "gif" || format == "png";
+constexpr qint64 kReadAheadBytes = 64 * 1024;
+
+// Decoding allocates at most as much as the largest bitmap holds (4 bytes a pixel).
+constexpr int kDecodeLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024));
+
+// The format a file's first bytes announce, of the four we decode; empty for anything else.
+QByteArray SniffFormat(const QByteArray& start) {
+  if (start.startsWith("\x89PNG\r\n\x1A\n")) return "png";
+  if (start.startsWith("\xFF\xD8\xFF")) return "jpeg";
+  if (start.startsWith("GIF87a") || start.startsWith("GIF89a")) return "gif";
+  if (start.startsWith("BM")) return "bmp";
+  return {};
 }
 
 // The decoders read JPEG and GIF data in large blocks, so a block that comes back short is normal
@@ -17,45 +32,71 @@ bool IsSpriteFormat(const QByteArray& format) {
 // the file. The BMP and PNG decoders ask for exactly the bytes they need next.
 bool ReadsInBlocks(const QByteArray& format) { return format == "jpeg" || format == "gif"; }
 
-// Decoding allocates at most as much as the largest bitmap holds (4 bytes a pixel).
-constexpr int kDecodeLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024));
-
 }  // namespace
 
-void WatchedFile::ForgetReads() {
+SpriteFileDevice::~SpriteFileDevice() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool SpriteFileDevice::OpenRegularFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat status{};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = status.st_size;
+  return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void SpriteFileDevice::ForgetReads() {
   readAtEnd_ = false;
   readCutShort_ = false;
 }
 
-qint64 WatchedFile::readData(char* data, qint64 maxSize) {
-  const qint64 got = QFile::readData(data, maxSize);
-  if (maxSize > 0 && got <= 0) readAtEnd_ = true;
-  if (got < maxSize) readCutShort_ = true;
-  return got;
+qint64 SpriteFileDevice::readData(char* data, qint64 maxSize) {
+  const qint64 start = pos();
+  qint64 copied = 0;
+  while (copied < maxSize && start + copied < size_) {
+    const qint64 offset = start + copied;
+    const bool inBlock = offset >= blockStart_ && offset < blockStart_ + block_.size();
+    if (!inBlock && !ReadAhead(offset)) break;
+    const qint64 count = std::min(maxSize - copied, blockStart_ + block_.size() - offset);
+    std::memcpy(data + copied, block_.constData() + (offset - blockStart_), static_cast<std::size_t>(count));
+    copied += count;
+  }
+  if (maxSize > 0 && copied == 0) readAtEnd_ = true;
+  if (copied < maxSize) readCutShort_ = true;
+  return copied;
+}
+
+qint64 SpriteFileDevice::writeData(const char* /*data*/, qint64 /*maxSize*/) { return -1; }
+
+// Fills the block with the file's bytes from `offset` on; false when there are none (the file
+// may have shrunk since it was opened).
+bool SpriteFileDevice::ReadAhead(qint64 offset) {
+  block_.resize(std::min(kReadAheadBytes, size_ - offset));
+  ssize_t got;
+  do {
+    got = ::pread(fd_, block_.data(), static_cast<std::size_t>(block_.size()), offset);
+  } while (got < 0 && errno == EINTR);
+  block_.resize(std::max<qsizetype>(got, 0));
+  blockStart_ = offset;
+  return got > 0;
 }
 
 SpriteFile::SpriteFile(const QString& path) {
-  if (!OpenRegularFile(path)) return;
+  if (!file_.OpenRegularFile(path)) return;
+  format_ = SniffFormat(file_.peek(8));
+  if (format_.isEmpty()) return;
   reader_.setDevice(&file_);
+  reader_.setFormat(format_);
+  reader_.setAutoDetectImageFormat(false);
   reader_.setAutoTransform(false);
-  format_ = reader_.format();
-  if (!IsSpriteFormat(format_)) return;
   const QSize size = reader_.size();
   if (size.isValid()) headerSize_ = size;
-}
-
-// Opens without blocking (a FIFO would otherwise wait for a writer) and keeps the file only when
-// what was opened is a regular file, so no device or pipe is ever read.
-bool SpriteFile::OpenRegularFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat status{};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return false;
-  }
-  return true;
 }
 
 QImage SpriteFile::Decode() {

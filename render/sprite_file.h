@@ -3,24 +3,44 @@
 // GIF and PNG files decode; anything else, or a file that ends before its image does, does not.
 #pragma once
 
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <QSize>
 #include <QString>
 
-// A file that notes whether its reader ran out of data: a read that found nothing left, or one
-// that got less than it asked for.
-class WatchedFile : public QFile {
+// A regular file as a read-only device that reads ahead in large blocks, so the decoders' many
+// small reads cost no system calls, and that notes whether a reader ran out of data: a read that
+// found nothing left, or one that got less than it asked for.
+class SpriteFileDevice : public QIODevice {
  public:
+  SpriteFileDevice() = default;
+  SpriteFileDevice(const SpriteFileDevice&) = delete;
+  SpriteFileDevice& operator=(const SpriteFileDevice&) = delete;
+  ~SpriteFileDevice() override;
+
+  // Opens without blocking (a FIFO would otherwise wait for a writer) and keeps the file only when
+  // what was opened is a regular file, so no device or pipe is ever read.
+  bool OpenRegularFile(const QString& path);
+
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return size_; }
+
   void ForgetReads();
   bool ReadAtEnd() const { return readAtEnd_; }
   bool ReadCutShort() const { return readCutShort_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char* data, qint64 maxSize) override;
 
  private:
+  bool ReadAhead(qint64 offset);
+
+  int fd_ = -1;
+  qint64 size_ = 0;
+  QByteArray block_;  // the file's bytes from blockStart_ on
+  qint64 blockStart_ = 0;
   bool readAtEnd_ = false;
   bool readCutShort_ = false;
 };
@@ -38,11 +58,10 @@ class SpriteFile {
   QImage Decode();
 
  private:
-  bool OpenRegularFile(const QString& path);
   bool RanOutOfData() const;
 
-  WatchedFile file_;
+  SpriteFileDevice file_;
+  QByteArray format_;  // empty unless the file starts like one of the four formats
   QImageReader reader_;
-  QByteArray format_;
   QSize headerSize_{0, 0};
 };

@@ -1,9 +1,105 @@
 #include "render/sprite_scale.h"
 
-QImage ScaleOverBlack(const QImage& decoded, int width, int height) {
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Where an output column (or row) samples its source: between `first` and `second`, `weight`
+// 256ths of the way to `second`. Pixel centres line up: output centre x + 1/2 maps to source
+// position (x + 1/2) sourceSize / size, measured between source centres and held at the edges.
+struct Tap {
+  int first;
+  int second;
+  std::uint32_t weight;  // 0 to 255
+};
+
+std::vector<Tap> Taps(int sourceSize, int size, int from, int count) {
+  std::vector<Tap> taps(static_cast<std::size_t>(count));
+  const std::int64_t den = 2 * std::int64_t{size};
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t num = (2 * std::int64_t{from + i} + 1) * sourceSize - size;  // position x den
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    if (num <= 0) {
+      tap = {0, 0, 0};
+    } else {
+      tap.first = static_cast<int>(std::min<std::int64_t>(num / den, sourceSize - 1));
+      tap.second = std::min(tap.first + 1, sourceSize - 1);
+      tap.weight = tap.first == sourceSize - 1 ? 0 : static_cast<std::uint32_t>((num % den) * 256 / den);
+    }
+  }
+  return taps;
+}
+
+// A pixel's four channels spread into the 16-bit lanes of a 64-bit word, and back.
+std::uint64_t Spread(QRgb p) { return (p & 0x00FF00FFull) | (std::uint64_t{p & 0xFF00FF00u} << 24); }
+QRgb Gather(std::uint64_t lanes) {
+  return static_cast<QRgb>((lanes & 0x00FF00FFull) | ((lanes >> 24) & 0xFF00FF00ull));
+}
+
+// a and b mixed `weight` 256ths toward b, all four channels at once in 16-bit lanes, where the
+// products stay below 0xFF01 and cannot spill into each other.
+QRgb Mix(QRgb a, QRgb b, std::uint32_t weight) {
+  const std::uint64_t mixed = (Spread(a) * (256 - weight) + Spread(b) * weight) >> 8;
+  return Gather(mixed & 0x00FF00FF00FF00FFull);
+}
+
+// One source row enlarged across the needed columns.
+void MixAcross(const QRgb* source, const std::vector<Tap>& columns, QRgb* out) {
+  for (const Tap& tap : columns) *out++ = Mix(source[tap.first], source[tap.second], tap.weight);
+}
+
+// Two enlarged rows mixed byte by byte: a plain loop over unaliased rows, which the compiler turns
+// into vector code (see CMakeLists.txt).
+void MixDown(const std::uint8_t* __restrict__ upper, const std::uint8_t* __restrict__ lower, std::uint32_t weight,
+             std::uint8_t* __restrict__ out, int bytes) {
+  const std::uint32_t keep = 256 - weight;
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>((upper[i] * keep + lower[i] * weight) >> 8);
+}
+
+// Bilinear enlargement of `source` to width x height, computed for `part` alone.
+QImage EnlargePart(const QImage& source, int width, int height, const QRect& part) {
+  QImage out(part.size(), source.format());
+  if (out.isNull()) return out;
+  const std::vector<Tap> columns = Taps(source.width(), width, part.left(), part.width());
+  const std::vector<Tap> rows = Taps(source.height(), height, part.top(), part.height());
+  // The two source rows last enlarged across, so that each is computed once.
+  std::vector<QRgb> upper(columns.size()), lower(columns.size());
+  int upperRow = -1, lowerRow = -1;
+  for (int y = 0; y < part.height(); ++y) {
+    const Tap& tap = rows[static_cast<std::size_t>(y)];
+    if (tap.first != upperRow) {
+      if (tap.first == lowerRow) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        MixAcross(reinterpret_cast<const QRgb*>(source.constScanLine(tap.first)), columns, upper.data());
+        upperRow = tap.first;
+      }
+    }
+    if (tap.second != upperRow && tap.second != lowerRow) {
+      MixAcross(reinterpret_cast<const QRgb*>(source.constScanLine(tap.second)), columns, lower.data());
+      lowerRow = tap.second;
+    }
+    const QRgb* below = tap.second == upperRow ? upper.data() : lower.data();
+    MixDown(reinterpret_cast<const std::uint8_t*>(upper.data()), reinterpret_cast<const std::uint8_t*>(below),
+            tap.weight, out.scanLine(y), 4 * part.width());
+  }
+  return out;
+}
+
+}  // namespace
+
+ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed) {
   const QImage::Format format =
       decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-  QImage image = decoded.convertToFormat(format);
-  if (image.isNull() || image.size() == QSize(width, height)) return image;
-  return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage image = decoded.convertToFormat(format);
+  if (image.isNull() || image.size() == QSize(width, height)) return {image, {0, 0}};
+  if (width >= image.width() && height >= image.height()) {
+    const QRect part = needed & QRect(0, 0, width, height);
+    if (part.isEmpty()) return {};
+    return {EnlargePart(image, width, height, part), part.topLeft()};
+  }
+  return {image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), {0, 0}};
 }

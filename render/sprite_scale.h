@@ -2,9 +2,18 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+
+// Pixels of the width x height scaled image, from `origin` on. Their red, green and blue bytes are
+// the picture; the alpha byte means nothing (premultiplied colour is colour over black).
+struct ScaledSprite {
+  QImage pixels;  // null when there is nothing to draw
+  QPoint origin;
+};
 
 // `decoded` scaled to exactly width x height with smooth filtering, its transparent and
-// half-transparent pixels blended over black. The result's red, green and blue bytes are the
-// picture; its alpha byte means nothing (premultiplied colour is colour over black). Null when
-// the image is null or the scaled copy cannot be allocated.
-QImage ScaleOverBlack(const QImage& decoded, int width, int height);
+// half-transparent pixels blended over black. Only the `needed` part of the scaled image is sure
+// to be present: enlargements (bilinear) are computed for that part alone, with the same pixels
+// a whole enlargement would have there; other sizes come whole (reductions average areas).
+ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed);

@@ -27,20 +27,25 @@ void OutlineBox(const StampRect& box, int color) {
 
 // The scaled image and the geometry it belongs to. The pixels are decoded only when both the
 // image and the work square fit in bitmaps, so a huge image or zoom never gets decoded; what does
-// not decode counts as 0 x 0.
+// not decode counts as 0 x 0. Only the part of the scaled image that the canvas shows is needed.
 struct PreparedSprite {
   StampGeometry geometry;
-  QImage image;  // null when there is nothing to draw
+  ScaledSprite image;  // null pixels when there is nothing to draw
 };
 
-PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& target, int centered, int zoom) {
+PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& target, int centered, int zoom,
+                             QSize canvasSize) {
   const QSize header = file.HeaderSize();
   PreparedSprite sprite{ComputeStampGeometry(header.width(), header.height(), angle, target, centered, zoom), {}};
   const StampGeometry& g = sprite.geometry;
   if (!BitmapFits(g.W, g.H) || !BitmapFits(g.S, g.S)) return sprite;
   const QImage decoded = file.Decode();
   sprite.geometry = ComputeStampGeometry(decoded.width(), decoded.height(), angle, target, centered, zoom);
-  if (BitmapFits(g.W, g.H)) sprite.image = ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H));
+  if (!BitmapFits(g.W, g.H)) return sprite;
+  const QRect needed = SampledImagePart(g, canvasSize);
+  if (!needed.isEmpty()) {
+    sprite.image = ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H), needed);
+  }
   return sprite;
 }
 
@@ -55,15 +60,17 @@ void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float 
     return;
   }
   SpriteFile file(path);
-  const PreparedSprite sprite = PrepareSprite(file, angle, target, centered, zoomPercent);
-  const StampGeometry& g = sprite.geometry;
-
   SelectTarget(dialog, canvasId, true);
   SetInclusive(true);
+  const DrawTarget* canvas = CurrentTarget();
+  const PreparedSprite sprite =
+      PrepareSprite(file, angle, target, centered, zoomPercent, canvas ? canvas->picture.size() : QSize());
+  const StampGeometry& g = sprite.geometry;
+
   if (BitmapFits(g.S, g.S)) {
-    if (QImage* canvas = TargetDC()) {
+    if (QImage* picture = TargetDC()) {
       MarkTargetChanged(
-          StampTurned(*canvas, sprite.image, g, ToQRgb(transparentColor), WorkSquareFill(transparentColor)));
+          StampTurned(*picture, sprite.image, g, ToQRgb(transparentColor), WorkSquareFill(transparentColor)));
     }
   }
   stampRect = g.stampRect;

@@ -14,7 +14,7 @@ constexpr QRgb kOpaque = 0xFF000000;
 
 bool SameColour(QRgb a, QRgb b) { return ((a ^ b) & kColourBits) == 0; }
 
-// Rounding divisions for a positive divisor.
+// Divisions rounding down and up, for a positive divisor.
 i64 FloorDiv(i64 value, i64 divisor) {
   const i64 quotient = value / divisor;
   return value % divisor < 0 ? quotient - 1 : quotient;
@@ -72,65 +72,104 @@ void KeepInside(const Across& f, i64 den, i64& lo, i64& hi) {
   }
 }
 
-// floor((start + step * n) / den) for n = 0, 1, 2, ..., one n at a time without dividing.
-class FloorStepper {
- public:
-  FloorStepper(i64 start, i64 step, i64 den)
-      : quotient_(FloorDiv(start, den)), remainder_(start - quotient_ * den), quotientStep_(FloorDiv(step, den)),
-        remainderStep_(step - quotientStep_ * den), den_(den) {}
+// floor(value / den) as quotient and remainder, for a value that changes by a fixed step.
+struct FloorParts {
+  i64 quotient;
+  i64 remainder;  // 0 <= remainder < den
 
-  i64 value() const { return quotient_; }
-  void Advance() {
-    quotient_ += quotientStep_;
-    remainder_ += remainderStep_;
-    if (remainder_ >= den_) {
-      remainder_ -= den_;
-      ++quotient_;
-    }
-  }
-
- private:
-  i64 quotient_;
-  i64 remainder_;  // 0 <= remainder_ < den_
-  i64 quotientStep_;
-  i64 remainderStep_;  // 0 <= remainderStep_ < den_
-  i64 den_;
+  FloorParts(i64 value, i64 den) : quotient(FloorDiv(value, den)), remainder(value - quotient * den) {}
 };
 
 // The image pixels for work-square row v, columns [lo, hi), all inside the image, onto `out`.
-void CopyTurnedSpan(const QImage& image, const InverseMap& map, i64 v, i64 lo, i64 hi, QRgb key, QRgb* out) {
+// Column and row in the image are floor(W fu / den) and floor(H fv / den); both are stepped
+// exactly, the quotients folded into one byte offset into the image and the remainders carried.
+void CopyTurnedSpan(const ScaledSprite& image, const StampGeometry& g, const InverseMap& map, i64 v, i64 lo,
+                    i64 hi, QRgb key, QRgb* out) {
   const Across u = map.RowU(v);
   const Across w = map.RowV(v);
-  FloorStepper column(image.width() * (u.start + u.step * lo), image.width() * u.step, map.den);
-  FloorStepper row(image.height() * (w.start + w.step * lo), image.height() * w.step, map.den);
-  const uchar* bits = image.constBits();
-  const qsizetype pitch = image.bytesPerLine();
-  for (i64 n = hi - lo; n > 0; --n, ++out) {
-    const QRgb pixel = reinterpret_cast<const QRgb*>(bits + row.value() * pitch)[column.value()];
+  const i64 den = map.den;
+  const FloorParts column(g.W * (u.start + u.step * lo), den);
+  const FloorParts row(g.H * (w.start + w.step * lo), den);
+  const FloorParts columnStep(g.W * u.step, den);
+  const FloorParts rowStep(g.H * w.step, den);
+  const i64 pitch = image.pixels.bytesPerLine();
+  const i64 jump = rowStep.quotient * pitch + columnStep.quotient * 4;
+  const uchar* const bits = image.pixels.constBits();
+  i64 offset = (row.quotient - image.origin.y()) * pitch + (column.quotient - image.origin.x()) * 4;
+  i64 columnRest = column.remainder, rowRest = row.remainder;
+  for (QRgb* const end = out + (hi - lo); out != end; ++out) {
+    const QRgb pixel = *reinterpret_cast<const QRgb*>(bits + offset);
     if (!SameColour(pixel, key)) *out = pixel | kOpaque;
-    column.Advance();
-    row.Advance();
+    offset += jump;
+    columnRest += columnStep.remainder;
+    rowRest += rowStep.remainder;
+    if (columnRest >= den) {
+      columnRest -= den;
+      offset += 4;
+    }
+    if (rowRest >= den) {
+      rowRest -= den;
+      offset += pitch;
+    }
   }
 }
 
+// The square's columns [uFirst, uEnd) and rows [vFirst, vEnd) that lie on the canvas, in square
+// coordinates.
+struct VisibleSquare {
+  i64 uFirst, uEnd, vFirst, vEnd;
+
+  VisibleSquare(const StampGeometry& g, QSize canvas)
+      : uFirst(std::max<i64>(0, -i64{g.stampRect.left})),
+        uEnd(std::min<i64>(g.S, canvas.width() - i64{g.stampRect.left})),
+        vFirst(std::max<i64>(0, -i64{g.stampRect.top})),
+        vEnd(std::min<i64>(g.S, canvas.height() - i64{g.stampRect.top})) {}
+  bool empty() const { return uFirst >= uEnd || vFirst >= vEnd; }
+};
+
 }  // namespace
 
-QRect StampTurned(QImage& canvas, const QImage& image, const StampGeometry& g, QRgb key, QRgb squareFill) {
+// Image column and row are floor(W fu / den) and floor(H fv / den), linear inside the floor, so
+// over the visible square they run between their values at its corners.
+QRect SampledImagePart(const StampGeometry& g, QSize canvasSize) {
+  const VisibleSquare visible(g, canvasSize);
+  if (visible.empty() || g.W <= 0 || g.H <= 0 || g.S > kMaxBitmapSide) return {};
+  const InverseMap map = InvertParallelogram(g.P0, g.P1, g.P2);
+  if (map.den == 0) return {};
+  i64 columns[2] = {g.W, -1}, rows[2] = {g.H, -1};  // lowest and highest seen
+  for (const i64 u : {visible.uFirst, visible.uEnd - 1}) {
+    for (const i64 v : {visible.vFirst, visible.vEnd - 1}) {
+      const i64 column = FloorDiv(g.W * (map.RowU(v).start + map.fuPerU * u), map.den);
+      const i64 row = FloorDiv(g.H * (map.RowV(v).start + map.fvPerU * u), map.den);
+      columns[0] = std::min(columns[0], column);
+      columns[1] = std::max(columns[1], column);
+      rows[0] = std::min(rows[0], row);
+      rows[1] = std::max(rows[1], row);
+    }
+  }
+  const auto at = [](i64 value) { return static_cast<int>(value); };
+  const QRect part(QPoint(at(std::max<i64>(columns[0], 0)), at(std::max<i64>(rows[0], 0))),
+                   QPoint(at(std::min(columns[1], g.W - 1)), at(std::min(rows[1], g.H - 1))));
+  return part.isValid() ? part : QRect();
+}
+
+QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill) {
+  const VisibleSquare visible(g, canvas.size());
+  if (visible.empty()) return {};
   const i64 left = g.stampRect.left;
   const i64 top = g.stampRect.top;
-  // The square's columns and rows that lie on the canvas, in square coordinates.
-  const i64 uFirst = std::max<i64>(0, -left), uEnd = std::min<i64>(g.S, canvas.width() - left);
-  const i64 vFirst = std::max<i64>(0, -top), vEnd = std::min<i64>(g.S, canvas.height() - top);
-  if (uFirst >= uEnd || vFirst >= vEnd) return {};
+  const i64 uFirst = visible.uFirst, uEnd = visible.uEnd;
 
-  const bool hasImage = !image.isNull() && image.width() == g.W && image.height() == g.H;
+  const QRect sampled = SampledImagePart(g, canvas.size());
+  const bool hasImage =
+      !sampled.isEmpty() && !image.pixels.isNull() && QRect(image.origin, image.pixels.size()).contains(sampled);
   const InverseMap map = hasImage ? InvertParallelogram(g.P0, g.P1, g.P2) : InverseMap{};
   const bool fillShows = !SameColour(squareFill, key);
   const QRgb fill = squareFill | kOpaque;
   uchar* const bits = canvas.bits();
   const qsizetype pitch = canvas.bytesPerLine();
   QRect changed;
-  for (i64 v = vFirst; v < vEnd; ++v) {
+  for (i64 v = visible.vFirst; v < visible.vEnd; ++v) {
     QRgb* const canvasRow = reinterpret_cast<QRgb*>(bits + (top + v) * pitch);
     // The row's pixels inside the parallelogram, [lo, hi) in square coordinates.
     i64 lo = uFirst, hi = map.den != 0 ? uEnd : uFirst;
@@ -143,7 +182,7 @@ QRect StampTurned(QImage& canvas, const QImage& image, const StampGeometry& g, Q
       std::fill(canvasRow + (left + uFirst), canvasRow + (left + lo), fill);
       std::fill(canvasRow + (left + hi), canvasRow + (left + uEnd), fill);
     }
-    if (lo < hi) CopyTurnedSpan(image, map, v, lo, hi, key, canvasRow + (left + lo));
+    if (lo < hi) CopyTurnedSpan(image, g, map, v, lo, hi, key, canvasRow + (left + lo));
     const i64 changedLo = fillShows ? uFirst : lo;
     const i64 changedHi = fillShows ? uEnd : hi;
     if (changedLo < changedHi) {

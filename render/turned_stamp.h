@@ -12,11 +12,16 @@
 #include <QRect>
 
 #include "platform/messages.h"
+#include "render/sprite_scale.h"
 #include "render/stamp_geometry.h"
 
-// Stamps `image` (g.W x g.H pixels whose red, green and blue bytes count; a null image leaves the
-// square holding only its fill) onto `canvas` (Format_RGB32). Returns the canvas area it changed.
-QRect StampTurned(QImage& canvas, const QImage& image, const StampGeometry& g, QRgb key, QRgb squareFill);
+// The part of the g.W x g.H scaled image that a stamp on a canvas of that size reads: the image
+// pixels under the centres of the square's pixels that lie on the canvas. Empty when none do.
+QRect SampledImagePart(const StampGeometry& g, QSize canvasSize);
+
+// Stamps the scaled image onto `canvas` (Format_RGB32). An image that is null or lacks part of
+// SampledImagePart leaves the square holding only its fill. Returns the canvas area it changed.
+QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill);
 
 // The colour a work square starts with for a transparent colour: the background that
 // SetTargetColors(transparentColor, transparentColor) leaves on a new bitmap, for which the

@@ -1,5 +1,5 @@
-// The one-pass turn and keyed copy against the plain two-step way, over a seeded sweep of sizes,
-// angles, zooms, placements, clips and keys.
+// The scaled part and the one-pass turn and keyed copy against the whole scaled image copied the
+// plain two-step way, over a seeded sweep of sizes, angles, zooms, placements, clips and keys.
 #include "render/turned_stamp.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <random>
 
 #include "canvas/canvas_engine.h"
+#include "render/sprite_scale.h"
 #include "tests/render/reference_stamp.h"
 
 namespace {
@@ -36,14 +37,20 @@ constexpr QRgb kPalette[] = {0xFFFF00FF, 0xFF000000, 0xFFFFFFFF, 0xFF3366CC, 0xF
 constexpr COLORREF kKeys[] = {0x00FF00FF, 0x00000000, 0x00FFFFFF, 0x00CC6633, 0x01FF00FF,
                               0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD};
 
+// A decoded image, opaque or with random transparency, mostly of palette colours in runs.
 QImage RandomImage(std::mt19937& random, int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  const bool alpha = random() % 2 == 0;
+  QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   std::uniform_int_distribution<int> pick(0, 9);
+  QRgb pixel = kPalette[0];
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int choice = pick(random);
-      // Premultiplied pixels whose alpha byte is not 0xFF: only the colour bytes count.
-      image.setPixel(x, y, choice < 6 ? kPalette[choice] : (random() & 0x7FFFFFFF));
+      if (random() % 3 == 0) {
+        const int choice = pick(random);
+        pixel = choice < 6 ? kPalette[choice] : static_cast<QRgb>(random());
+        if (!alpha) pixel |= 0xFF000000;
+      }
+      image.setPixel(x, y, pixel);
     }
   }
   return image;
@@ -63,14 +70,19 @@ SweepCase RandomCase(std::mt19937& random) {
 void CompareWithReference(const SweepCase& c, std::mt19937& random) {
   const StampGeometry g =
       ComputeStampGeometry(c.imageWidth, c.imageHeight, c.angle, c.target, c.centered, c.zoom);
-  const QImage image = g.W > 0 && g.H > 0 ? RandomImage(random, static_cast<int>(g.W), static_cast<int>(g.H)) : QImage();
+  const QImage decoded = RandomImage(random, c.imageWidth, c.imageHeight);
+  const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
+  const bool drawable = width > 0 && height > 0;
   QImage canvas(c.canvasWidth, c.canvasHeight, QImage::Format_RGB32);
   canvas.fill(0xFF808080);
   QImage expected = canvas.copy();
 
-  ReferenceStamp(expected, image, g, c.transparentColor);
+  const QImage whole = drawable ? ScaleOverBlack(decoded, width, height, QRect(0, 0, width, height)).pixels : QImage();
+  ReferenceStamp(expected, whole, g, c.transparentColor);
+  const ScaledSprite part =
+      drawable ? ScaleOverBlack(decoded, width, height, SampledImagePart(g, canvas.size())) : ScaledSprite{};
   const QRect changed =
-      StampTurned(canvas, image, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor));
+      StampTurned(canvas, part, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor));
 
   for (int y = 0; y < canvas.height(); ++y) {
     for (int x = 0; x < canvas.width(); ++x) {
@@ -119,7 +131,8 @@ TEST(TurnedStamp, KeepsOffTheCanvasWhenTheSquareMissesIt) {
   canvas.fill(0xFF808080);
   QImage image(10, 10, QImage::Format_RGB32);
   image.fill(0xFF112233);
-  EXPECT_TRUE(StampTurned(canvas, image, g, 0xFFFF00FF, 0xFF00FF00).isEmpty());
+  EXPECT_TRUE(SampledImagePart(g, canvas.size()).isEmpty());
+  EXPECT_TRUE(StampTurned(canvas, {image, {0, 0}}, g, 0xFFFF00FF, 0xFF00FF00).isEmpty());
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.pixel(x, y), 0xFF808080u);
   }
