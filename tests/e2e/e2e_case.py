@@ -26,8 +26,12 @@ def window_manager_wanted():
 
 
 def screenshot_folder():
-    """Where the suite writes screenshots for the documentation, if it is asked to."""
-    return os.environ.get("ROTAMARK_SCREENSHOTS") or None
+    """Where the suite writes screenshots for the documentation, if it is asked to; a relative
+    folder is taken from the top of the source tree."""
+    folder = os.environ.get("ROTAMARK_SCREENSHOTS")
+    if not folder:
+        return None
+    return os.path.join(os.environ.get("ROTAMARK_SOURCE", os.getcwd()), folder)
 
 
 class ToolWindow:

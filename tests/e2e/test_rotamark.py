@@ -42,7 +42,6 @@ class FirstRunTest(E2ETestCase):
         self.assertEqual(Rect(200, 200, 630, 400), tool.program.outer_rect())
         client = tool.program.client_rect()
         canvas = tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
-        self.save_screenshot(tool.window_picture(), "rotamark-first-run.png")
 
         # Light blue everywhere but the instruction lines at the top and the sprite at (200, 125).
         left, top, right, bottom = self.sprite.stamp_rect(*FIRST_TARGET)
@@ -156,7 +155,8 @@ class MouseTest(E2ETestCase):
         self.assertGreater(trail.crop(10, 10, 300, 75).count(BLACK), 50, "the instruction lines were cleared")
         self.save_screenshot(tool.window_picture(), "rotamark.png")
         tool.program.close()
-        self.assertEqual(" 0", self.settings()["AutoClear"])
+        saved = self.settings()
+        self.assertEqual({"AutoClear": " 0", "Theta": " 10"}, {key: saved[key] for key in ("AutoClear", "Theta")})
 
 
 class WheelTest(E2ETestCase):
@@ -203,6 +203,17 @@ class KeyboardTest(E2ETestCase):
         typed_path = os.path.join(os.path.realpath(self.folder.path), "sprites", "world.pngxy")
         self.assertEqual({"AutoClear": " 0", "Theta": " 0", "FileName": typed_path, "XTarget": " 330"},
                          {key: saved[key] for key in ("AutoClear", "Theta", "FileName", "XTarget")})
+
+
+    def test_ctrl_h_prints_the_instructions_over_the_picture(self):
+        tool = self.start_first_run()
+        tool.wheel(500, 200, 1)
+        turned = tool.wait_for_canvas(lambda picture: picture.count(BLACK) == 0, "the canvas cleared by the wheel")
+        tool.program.send_keys("ctrl+h")
+        helped = tool.wait_for_canvas(lambda picture: picture.crop(10, 10, 300, 75).count(BLACK) > 50,
+                                      "the instruction lines")
+        square = self.sprite.image_rect(*FIRST_TARGET)
+        self.assertEqual(turned.crop(*square), helped.crop(*square), "Ctrl+H changed the sprite")
 
 
 class ConfirmationTest(E2ETestCase):
