@@ -18,12 +18,15 @@
 #include "common/program_path.h"
 #include "common/text_value.h"
 #include "platform/dialog_window.h"
+#include "platform/frame_extents.h"
 #include "tool/profile_file.h"
 #include "tool/tool_state.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("All");
+// How long start-up waits for a window manager to tell the frame it will draw.
+constexpr int kFrameRequestTimeoutMs = 300;
 constexpr int kIntegerDigits = 15;
 constexpr int kAngleDigits = 7;
 
@@ -134,6 +137,7 @@ class PlacementKeeper : public QObject {
     window_->resize(ClientSizeFor(loaded_, QMargins()));
     window_->winId();
     fit(FrameMargins(*window_));
+    sizeForPromisedFrame();
     window_->installEventFilter(this);
   }
 
@@ -156,6 +160,21 @@ class PlacementKeeper : public QObject {
     if (window_->isVisible()) return;  // shown: the frame keeps its corner while the client area is sized
     // A hidden window takes its size and its position rule from the platform window when it is
     // shown; placing the frame there keeps the frame's corner, not the client area's, at the position.
+    if (QWindow* handle = window_->windowHandle()) {
+      handle->resize(client_);
+      handle->setFramePosition(position_);
+    }
+  }
+
+  // A window manager frames the window only once it is shown, but can say beforehand what frame
+  // it will draw: the client area gets its final size at once, so the start-up layout (and the
+  // session picture stretched over the canvas) already has the size the window keeps.
+  void sizeForPromisedFrame() {
+    if (!frame_.isNull()) return;
+    const std::optional<QMargins> promised = RequestFrameExtents(window_, kFrameRequestTimeoutMs);
+    if (!promised || promised->isNull()) return;
+    client_ = ClientSizeFor(loaded_, *promised);
+    window_->resize(client_);
     if (QWindow* handle = window_->windowHandle()) {
       handle->resize(client_);
       handle->setFramePosition(position_);
