@@ -216,7 +216,7 @@ void Register(const Setting& s) {
     benchmark::RegisterBenchmark((std::string(stage) + "/" + label).c_str(), run, s)->Unit(benchmark::kMicrosecond);
   };
   add("stamp", WholeStamp);
-  add("decode", ReadAndDecode);
+  add("read+decode", ReadAndDecode);
   add("scale", Scale);
   add("turn+key", TurnAndKeyedCopy);
   add("repaint", Repaint);

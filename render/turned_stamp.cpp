@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "canvas/canvas_engine.h"
 
@@ -80,39 +81,50 @@ struct FloorParts {
   FloorParts(i64 value, i64 den) : quotient(FloorDiv(value, den)), remainder(value - quotient * den) {}
 };
 
-// The image pixels for work-square row v, columns [lo, hi), all inside the image, onto `out`.
-// Column and row in the image are floor(W fu / den) and floor(H fv / den); both are stepped
-// exactly, the quotients folded into one byte offset into the image and the remainders carried.
-void CopyTurnedSpan(const ScaledSprite& image, const StampGeometry& g, const InverseMap& map, i64 v, i64 lo,
-                    i64 hi, QRgb key, QRgb* out) {
-  const Across u = map.RowU(v);
-  const Across w = map.RowV(v);
-  const i64 den = map.den;
-  const FloorParts column(g.W * (u.start + u.step * lo), den);
-  const FloorParts row(g.H * (w.start + w.step * lo), den);
-  const FloorParts columnStep(g.W * u.step, den);
-  const FloorParts rowStep(g.H * w.step, den);
-  const i64 pitch = image.pixels.bytesPerLine();
-  const i64 jump = rowStep.quotient * pitch + columnStep.quotient * 4;
-  const uchar* const bits = image.pixels.constBits();
-  i64 offset = (row.quotient - image.origin.y()) * pitch + (column.quotient - image.origin.x()) * 4;
-  i64 columnRest = column.remainder, rowRest = row.remainder;
-  for (QRgb* const end = out + (hi - lo); out != end; ++out) {
-    const QRgb pixel = *reinterpret_cast<const QRgb*>(bits + offset);
-    if (!SameColour(pixel, key)) *out = pixel | kOpaque;
-    offset += jump;
-    columnRest += columnStep.remainder;
-    rowRest += rowStep.remainder;
-    if (columnRest >= den) {
-      columnRest -= den;
-      offset += 4;
-    }
-    if (rowRest >= den) {
-      rowRest -= den;
-      offset += pitch;
+// The scaled image as the turn reads it. Image column and row are floor(W fu / den) and
+// floor(H fv / den); along a square row both are stepped exactly, their quotients folded into one
+// byte offset into the image and their remainders carried. What is the same for every row is
+// worked out once.
+class TurnedSource {
+ public:
+  TurnedSource(const ScaledSprite& image, const StampGeometry& g, const InverseMap& map)
+      : map_(map), width_(g.W), height_(g.H), columnStep_(g.W * map.fuPerU, map.den),
+        rowStep_(g.H * map.fvPerU, map.den), pitch_(image.pixels.bytesPerLine()),
+        jump_(rowStep_.quotient * pitch_ + columnStep_.quotient * 4), bits_(image.pixels.constBits()),
+        originOffset_(image.origin.y() * pitch_ + image.origin.x() * 4) {}
+
+  // The image pixels for square row v, columns [lo, hi), all inside the image, onto `out`.
+  void CopySpan(i64 v, i64 lo, i64 hi, QRgb key, QRgb* out) const {
+    const i64 den = map_.den;
+    const FloorParts column(width_ * (map_.RowU(v).start + map_.fuPerU * lo), den);
+    const FloorParts row(height_ * (map_.RowV(v).start + map_.fvPerU * lo), den);
+    i64 offset = row.quotient * pitch_ + column.quotient * 4 - originOffset_;
+    i64 columnRest = column.remainder, rowRest = row.remainder;
+    for (QRgb* const end = out + (hi - lo); out != end; ++out) {
+      const QRgb pixel = *reinterpret_cast<const QRgb*>(bits_ + offset);
+      if (!SameColour(pixel, key)) *out = pixel | kOpaque;
+      offset += jump_;
+      columnRest += columnStep_.remainder;
+      rowRest += rowStep_.remainder;
+      if (columnRest >= den) {
+        columnRest -= den;
+        offset += 4;
+      }
+      if (rowRest >= den) {
+        rowRest -= den;
+        offset += pitch_;
+      }
     }
   }
-}
+
+ private:
+  const InverseMap& map_;
+  i64 width_, height_;
+  FloorParts columnStep_, rowStep_;
+  i64 pitch_, jump_;
+  const uchar* bits_;
+  i64 originOffset_;
+};
 
 // The square's columns [uFirst, uEnd) and rows [vFirst, vEnd) that lie on the canvas, in square
 // coordinates.
@@ -164,6 +176,8 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
   const bool hasImage =
       !sampled.isEmpty() && !image.pixels.isNull() && QRect(image.origin, image.pixels.size()).contains(sampled);
   const InverseMap map = hasImage ? InvertParallelogram(g.P0, g.P1, g.P2) : InverseMap{};
+  std::optional<TurnedSource> source;
+  if (map.den != 0) source.emplace(image, g, map);
   const bool fillShows = !SameColour(squareFill, key);
   const QRgb fill = squareFill | kOpaque;
   uchar* const bits = canvas.bits();
@@ -172,8 +186,8 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
   for (i64 v = visible.vFirst; v < visible.vEnd; ++v) {
     QRgb* const canvasRow = reinterpret_cast<QRgb*>(bits + (top + v) * pitch);
     // The row's pixels inside the parallelogram, [lo, hi) in square coordinates.
-    i64 lo = uFirst, hi = map.den != 0 ? uEnd : uFirst;
-    if (map.den != 0) {
+    i64 lo = uFirst, hi = source ? uEnd : uFirst;
+    if (source) {
       KeepInside(map.RowU(v), map.den, lo, hi);
       KeepInside(map.RowV(v), map.den, lo, hi);
     }
@@ -182,7 +196,7 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
       std::fill(canvasRow + (left + uFirst), canvasRow + (left + lo), fill);
       std::fill(canvasRow + (left + hi), canvasRow + (left + uEnd), fill);
     }
-    if (lo < hi) CopyTurnedSpan(image, g, map, v, lo, hi, key, canvasRow + (left + lo));
+    if (lo < hi) source->CopySpan(v, lo, hi, key, canvasRow + (left + lo));
     const i64 changedLo = fillShows ? uFirst : lo;
     const i64 changedHi = fillShows ? uEnd : hi;
     if (changedLo < changedHi) {
