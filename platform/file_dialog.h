@@ -1,0 +1,16 @@
+// The open-file dialog: Qt's own file dialog, never the desktop's.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include "platform/messages.h"
+
+// Lets the user pick one existing file and returns its full path, or an empty text when the dialog
+// is cancelled. `filter` is one entry in Qt's form, "Description (*.a *.b)". The dialog starts in
+// `initialFolder` with `initialName` in its name box; a name that holds a folder of its own opens
+// that folder instead, and a folder that does not exist leaves the dialog where it would start
+// anyway. It is window-modal to `owner`, whose outer top-left corner plus `offset` is where its
+// own goes. The process's current directory is left as it was.
+QString GetOpenFileName(HWND owner, const QString& filter, const QString& initialFolder, const QString& initialName,
+                        QPoint offset);
