@@ -80,6 +80,11 @@ void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& paylo
 
 QByteArray GifBytes(int width, int height, const std::vector<QRgb>& palette, const std::vector<int>& indices,
                     int transparentIndex) {
+  return GifFramesBytes(width, height, palette, {indices}, transparentIndex);
+}
+
+QByteArray GifFramesBytes(int width, int height, const std::vector<QRgb>& palette,
+                          const std::vector<std::vector<int>>& frames, int transparentIndex) {
   QByteArray gif("GIF89a");
   AppendLittle16(gif, width);
   AppendLittle16(gif, height);
@@ -92,27 +97,29 @@ QByteArray GifBytes(int width, int height, const std::vector<QRgb>& palette, con
     gif.append(static_cast<char>(qGreen(colour)));
     gif.append(static_cast<char>(qBlue(colour)));
   }
-  if (transparentIndex >= 0) {
-    gif.append("\x21\xF9\x04\x01", 4);  // graphic control extension with a transparent index
+  for (const std::vector<int>& indices : frames) {
+    if (transparentIndex >= 0) {
+      gif.append("\x21\xF9\x04\x01", 4);  // graphic control extension with a transparent index
+      AppendLittle16(gif, 0);
+      gif.append(static_cast<char>(transparentIndex));
+      gif.append('\0');
+    }
+    gif.append(',');  // image descriptor
     AppendLittle16(gif, 0);
-    gif.append(static_cast<char>(transparentIndex));
+    AppendLittle16(gif, 0);
+    AppendLittle16(gif, width);
+    AppendLittle16(gif, height);
     gif.append('\0');
+    gif.append('\x02');  // minimum code size
+    const QByteArray data = UncompressedLzw(indices);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+      const QByteArray block = data.mid(at, 255);
+      gif.append(static_cast<char>(block.size()));
+      gif.append(block);
+    }
+    gif.append('\0');  // block terminator
   }
-  gif.append(',');  // image descriptor
-  AppendLittle16(gif, 0);
-  AppendLittle16(gif, 0);
-  AppendLittle16(gif, width);
-  AppendLittle16(gif, height);
-  gif.append('\0');
-  gif.append('\x02');  // minimum code size
-  const QByteArray data = UncompressedLzw(indices);
-  for (qsizetype at = 0; at < data.size(); at += 255) {
-    const QByteArray block = data.mid(at, 255);
-    gif.append(static_cast<char>(block.size()));
-    gif.append(block);
-  }
-  gif.append('\0');  // block terminator
-  gif.append(';');   // trailer
+  gif.append(';');  // trailer
   return gif;
 }
 

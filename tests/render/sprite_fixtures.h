@@ -38,6 +38,9 @@ std::string Narrow(const QString& path);
 // makes that index transparent.
 QByteArray GifBytes(int width, int height, const std::vector<QRgb>& palette, const std::vector<int>& indices,
                     int transparentIndex = -1);
+// The same with one image after another, each covering the whole screen.
+QByteArray GifFramesBytes(int width, int height, const std::vector<QRgb>& palette,
+                          const std::vector<std::vector<int>>& frames, int transparentIndex = -1);
 
 // A PNG file of a signature, an image header claiming width x height pixels (8-bit RGB), a data
 // chunk holding only the start of a compressed stream, and an end chunk, each chunk with its

@@ -187,6 +187,17 @@ TEST_F(StampSpriteTest, LeavesOutTransparentGifPixelsWithABlackKey) {
   ExpectPicture(BackgroundWith(image, 20, 20, 0xFF000000));
 }
 
+TEST_F(StampSpriteTest, StampsTheFirstImageOfAnAnimatedGif) {
+  const std::vector<QRgb> palette{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  Stamp(SaveBytes(GifFramesBytes(2, 2, palette, {{0, 1, 1, 0}, {2, 3, 2, 3}, {3, 3, 3, 3}}), "animated.gif"));
+  QImage first(2, 2, QImage::Format_RGB32);
+  first.setPixel(0, 0, 0xFFFF0000);
+  first.setPixel(1, 0, 0xFF00FF00);
+  first.setPixel(0, 1, 0xFF00FF00);
+  first.setPixel(1, 1, 0xFFFF0000);
+  ExpectPicture(BackgroundWith(first, 20, 20));
+}
+
 // A quarter turn clockwise: an 8 x 4 image in a 15-pixel square lands at P0 = (9, 3), P1 = (9, 11),
 // P2 = (5, 3), so its top row becomes the square's column 8, read downward from row 3, and its
 // left column becomes the square's row 3, read leftward from column 8.
@@ -506,6 +517,20 @@ struct MissingCase {
   const char* name;
   const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there
 };
+
+// A stamp too large for a bitmap still draws its outlines: here the image outline runs from
+// (19, 19) far past the canvas, and the square and the centre mark lie beyond it.
+TEST_F(StampSpriteTest, OutlinesAStampTooLargeToDraw) {
+  StampCall call;
+  call.zoomPercent = 1000000;
+  call.showOutlines = 1;
+  Stamp(Save(DistinctColours(4, 4), "four.png"), call);
+  EXPECT_EQ(imageRect_, (StampRect{20, 20, 40019, 40019}));
+  QImage expected(picture().size(), QImage::Format_RGB32);
+  expected.fill(kBackground);
+  DrawOutline(expected, 19, 19, 40020, 40020, kRed);
+  ExpectPicture(expected);
+}
 
 class MissingFile : public StampSpriteTest, public testing::WithParamInterface<MissingCase> {};
 
