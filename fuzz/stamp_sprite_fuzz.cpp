@@ -1,0 +1,99 @@
+// StampSprite on any file content, named as each sprite format, onto a real canvas control. The
+// input's last byte picks the zoom, angle, placement and modes. Nothing may crash, and whatever the
+// file holds the call must end as a stamp does: the canvas current and in inclusive mode, with a
+// square whose side is the scaled image's diagonal plus about 6 pixels.
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "canvas/canvas_control.h"
+#include "canvas/canvas_engine.h"
+#include "fuzz/fuzz_support.h"
+#include "render/stamp_sprite.h"
+
+namespace {
+
+constexpr int kCanvasId = 514;
+constexpr int kZooms[] = {100, 25, 50, 200, 400, 1, 0, -100};
+constexpr float kAngles[] = {0.0f, 0.5f, 1.5707964f, -2.75f};
+const char* const kSuffixes[] = {"bmp", "jpg", "gif", "png"};
+
+QWidget* window = nullptr;
+CanvasControl* canvas = nullptr;
+
+struct StampCall {
+  int zoom;
+  float angle;
+  StampPoint target;
+  int centered;
+  int showOutlines;
+};
+
+StampCall CallFor(std::uint8_t choice) {
+  return {kZooms[choice % 8], kAngles[(choice >> 3) % 4], {(choice & 0x20) ? -25 : 70, (choice & 0x20) ? 130 : 50},
+          (choice >> 6) & 1, (choice >> 7) & 1};
+}
+
+QString Shown(const StampRect& r) {
+  return QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+}
+
+// Whether the image size that the file's header claims, scaled by `zoom`, keeps every rectangle
+// coordinate far inside 32 bits; beyond that the rectangles wrap around, as they are meant to.
+bool RectanglesCannotWrap(const QString& path, int zoom) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  const QSize claimed = reader.size();
+  const long long largest = claimed.isValid() ? std::max(claimed.width(), claimed.height()) : 0;
+  return largest * std::abs(zoom) / 100 < (1LL << 28);
+}
+
+void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, const QString& path, int zoom) {
+  if (!RectanglesCannotWrap(path, zoom)) return;
+  const long long w = static_cast<long long>(imageRect.right) - imageRect.left + 1;
+  const long long h = static_cast<long long>(imageRect.bottom) - imageRect.top + 1;
+  const long long side = static_cast<long long>(stampRect.right) - stampRect.left + 1;
+  const QString detail = path + QStringLiteral(": square ") + Shown(stampRect) + QStringLiteral(", image ") +
+                         Shown(imageRect);
+  FUZZ_CHECK(zoom < 0 || (w >= 0 && h >= 0), detail);
+  FUZZ_CHECK(static_cast<long long>(stampRect.bottom) - stampRect.top + 1 == side, detail);
+  const long double diagonal = std::sqrt(static_cast<long double>(w * w + h * h));
+  FUZZ_CHECK(side == std::llrint(6 + diagonal), detail);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartOffscreenApplication();
+  window = new QWidget;
+  window->resize(160, 120);
+  canvas = new CanvasControl(window, kCanvasId);
+  canvas->setGeometry(0, 0, 160, 120);
+  window->show();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const StampCall call = CallFor(size > 0 ? data[size - 1] : 0);
+  for (const char* suffix : kSuffixes) {
+    const QString path = ScratchPath(QStringLiteral("sprite.") + QLatin1String(suffix));
+    WriteFileBytes(path, data, size);
+    StampRect stampRect{}, imageRect{};
+    StampSprite(window, kCanvasId, QFile::encodeName(path).toStdString(), call.angle, call.target, call.centered,
+                0x00FF00FF, call.showOutlines, call.zoom, stampRect, imageRect);
+    const DrawTarget* target = CurrentTarget();
+    FUZZ_CHECK(target == &canvas->target() && target->inclusive, path + QStringLiteral(": canvas not left current"));
+    FUZZ_CHECK(target->picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
+    CheckStampShape(stampRect, imageRect, path, call.zoom);
+  }
+  QApplication::processEvents();
+  return 0;
+}
