@@ -54,10 +54,7 @@ bool ReadLayout(const QByteArray& header, BmpLayout& layout) {
 
 // Whether the picture fits the size cap and the file holds all of its pixel data.
 bool IsComplete(const BmpLayout& layout, qint64 fileBytes) {
-  if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide ||
-      layout.width * layout.height > kMaxBitmapPixels) {
-    return false;
-  }
+  if (!BitmapFitsCap(layout.width, layout.height)) return false;
   if (layout.compression == kRunLength8 || layout.compression == kRunLength4) {
     return fileBytes > layout.pixelOffset && fileBytes - layout.pixelOffset >= layout.imageBytes;
   }

@@ -123,9 +123,7 @@ void StartTarget(DrawTarget& target) {
 }
 
 QImage NewPicture(int width, int height) {
-  const bool fits = width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-                    static_cast<long long>(width) * height <= kMaxBitmapPixels;
-  if (!fits) return {};
+  if (!BitmapFitsCap(width, height)) return {};
   return QImage(width, height, QImage::Format_RGB32);
 }
 

@@ -29,6 +29,12 @@ constexpr int kFillWithLine = -1;      // DrawBox fill colour: inside in the lin
 constexpr int kMaxBitmapSide = 32767;
 constexpr long long kMaxBitmapPixels = 1LL << 26;
 
+// Whether a picture of that size is within the cap (and not empty).
+constexpr bool BitmapFitsCap(long long width, long long height) {
+  return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+         width * height <= kMaxBitmapPixels;
+}
+
 // One drawing target: a canvas control's picture or an off-screen bitmap, with its drawing state.
 struct DrawTarget {
   QImage picture;          // Format_RGB32

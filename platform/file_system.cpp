@@ -4,12 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 bool FileExists(const QString& path) {
   if (path.isEmpty() || path.contains(u'?') || path.contains(u'*') || path.endsWith(u':')) return false;
   // Only the entry's status is read, never its contents, so a FIFO or device cannot block. A
   // symbolic link is an entry of its own even when it leads nowhere, unless it leads to a folder.
-  const QFileInfo info(path);
-  return (info.exists() || info.isSymLink()) && !info.isDir();
+  const QByteArray native = QFile::encodeName(path);
+  struct stat entry {};
+  if (lstat(native.constData(), &entry) != 0) return false;
+  if (!S_ISLNK(entry.st_mode)) return !S_ISDIR(entry.st_mode);
+  struct stat target {};
+  return stat(native.constData(), &target) != 0 || !S_ISDIR(target.st_mode);
 }
 
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }

@@ -15,12 +15,6 @@ namespace {
 constexpr int kOutlineColor = 0x0000FF;     // red
 constexpr int kCentreMarkColor = 0xFF0000;  // blue
 
-// Whether NewBitmap could make a bitmap of that size.
-bool BitmapFits(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-         width * height <= kMaxBitmapPixels;
-}
-
 void OutlineBox(const StampRect& box, int color) {
   DrawBox(box.left, box.top, box.right, box.bottom, 0, color, kNoFill, 0);
 }
@@ -38,10 +32,10 @@ PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& ta
   const QSize header = file.HeaderSize();
   PreparedSprite sprite{ComputeStampGeometry(header.width(), header.height(), angle, target, centered, zoom), {}};
   const StampGeometry& g = sprite.geometry;
-  if (!BitmapFits(g.W, g.H) || !BitmapFits(g.S, g.S)) return sprite;
+  if (!BitmapFitsCap(g.W, g.H) || !BitmapFitsCap(g.S, g.S)) return sprite;
   const QImage decoded = file.Decode();
   sprite.geometry = ComputeStampGeometry(decoded.width(), decoded.height(), angle, target, centered, zoom);
-  if (!BitmapFits(g.W, g.H)) return sprite;
+  if (!BitmapFitsCap(g.W, g.H)) return sprite;
   const QRect needed = SampledImagePart(g, canvasSize);
   if (!needed.isEmpty()) {
     sprite.image = ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H), needed);
@@ -67,7 +61,7 @@ void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float 
       PrepareSprite(file, angle, target, centered, zoomPercent, canvas ? canvas->picture.size() : QSize());
   const StampGeometry& g = sprite.geometry;
 
-  if (BitmapFits(g.S, g.S)) {
+  if (BitmapFitsCap(g.S, g.S)) {
     if (QImage* picture = TargetDC()) {
       MarkTargetChanged(
           StampTurned(*picture, sprite.image, g, ToQRgb(transparentColor), WorkSquareFill(transparentColor)));
