@@ -1,0 +1,120 @@
+#include "tests/faults/fault_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+ProtectedFolder::ProtectedFolder(const QString& path) : native_(QFile::encodeName(path)) {
+  ::chmod(native_.constData(), 0555);
+  if (!isProtected()) immutable_ = setImmutable(true);
+}
+
+ProtectedFolder::~ProtectedFolder() {
+  if (immutable_) setImmutable(false);
+  ::chmod(native_.constData(), 0700);
+}
+
+bool ProtectedFolder::isProtected() const {
+  const QByteArray probe = native_ + "/.probe";
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return false;
+}
+
+bool ProtectedFolder::setImmutable(bool on) const {
+  const int fd = ::open(native_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TinyDisk::TinyDisk(const QString& folder, int bytes) : native_(QFile::encodeName(folder)) {
+  const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+  mounted_ = ::mount("tmpfs", native_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+  if (!mounted_) error_ = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+TinyDisk::~TinyDisk() {
+  if (mounted_) ::umount2(native_.constData(), MNT_DETACH);
+}
+
+qint64 FillDisk(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 0;
+  const QByteArray block(4096, '\0');
+  qint64 written = 0;
+  for (qint64 got; (got = file.write(block)) > 0;) written += got;
+  return written;
+}
+
+Watchdog::Watchdog(unsigned seconds) { ::alarm(seconds); }
+Watchdog::~Watchdog() { ::alarm(0); }
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList EntriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+QString LinkTarget(const QString& path) {
+  const QFileInfo info(path);
+  return info.isSymLink() ? info.symLinkTarget() : QStringLiteral("<no link>");
+}
+
+int BmpStride(int width) { return (width * 3 + 3) / 4 * 4; }
+
+namespace {
+
+void PutLittleEndian(QByteArray& bytes, int offset, quint32 value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+QByteArray SolidBmp(int width, int height, QRgb color) {
+  const int stride = BmpStride(width);
+  QByteArray bytes(kBmpHeaderBytes + stride * height, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PutLittleEndian(bytes, 2, static_cast<quint32>(bytes.size()), 4);
+  PutLittleEndian(bytes, 10, kBmpHeaderBytes, 4);
+  PutLittleEndian(bytes, 14, 40, 4);
+  PutLittleEndian(bytes, 18, static_cast<quint32>(width), 4);
+  PutLittleEndian(bytes, 22, static_cast<quint32>(height), 4);
+  PutLittleEndian(bytes, 26, 1, 2);
+  PutLittleEndian(bytes, 28, 24, 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int at = kBmpHeaderBytes + y * stride + x * 3;
+      bytes[at] = static_cast<char>(qBlue(color));
+      bytes[at + 1] = static_cast<char>(qGreen(color));
+      bytes[at + 2] = static_cast<char>(qRed(color));
+    }
+  }
+  return bytes;
+}

@@ -1,0 +1,72 @@
+// Helpers that make the faults: folders that refuse new entries, a file system that is full, a
+// watchdog against hangs, and small files written byte by byte.
+#pragma once
+
+#include <QByteArray>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+// Keeps a folder from taking new entries while it lives. Permissions do not bind a privileged
+// user, so the immutable attribute is set as well where the user and the file system allow it.
+class ProtectedFolder {
+ public:
+  explicit ProtectedFolder(const QString& path);
+  ~ProtectedFolder();
+  ProtectedFolder(const ProtectedFolder&) = delete;
+  ProtectedFolder& operator=(const ProtectedFolder&) = delete;
+
+  // Whether creating an entry in the folder now fails.
+  bool isProtected() const;
+
+ private:
+  bool setImmutable(bool on) const;
+
+  QByteArray native_;
+  bool immutable_ = false;
+};
+
+// A memory file system of `bytes` mounted over a folder while it lives, hiding what the folder
+// held. Mounting needs a privileged user; `mounted()` tells whether it worked.
+class TinyDisk {
+ public:
+  TinyDisk(const QString& folder, int bytes);
+  ~TinyDisk();
+  TinyDisk(const TinyDisk&) = delete;
+  TinyDisk& operator=(const TinyDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  QString error() const { return error_; }
+
+ private:
+  QByteArray native_;
+  bool mounted_ = false;
+  QString error_;
+};
+
+// Writes a file of zeros at `path` until the file system has no room left; returns the bytes written.
+qint64 FillDisk(const QString& path);
+
+// Ends the process with SIGALRM when it lives longer than `seconds`, so that a hang fails the
+// test instead of stalling the run.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds);
+  ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+};
+
+void WriteBytes(const QString& path, const QByteArray& bytes);
+// The whole file, or "<unreadable>".
+QByteArray ReadBytes(const QString& path);
+// The names in a folder, hidden ones included, sorted.
+QStringList EntriesOf(const QString& folder);
+// Where a symbolic link points, or "<no link>".
+QString LinkTarget(const QString& path);
+
+// A complete uncompressed 24-bit BMP file of width x height pixels of one colour, bottom row first.
+QByteArray SolidBmp(int width, int height, QRgb color);
+// Bytes in one row of such a file: width x 3, padded to a multiple of 4.
+int BmpStride(int width);
+constexpr int kBmpHeaderBytes = 54;
