@@ -47,9 +47,7 @@ class ProgramFolder:
 
 
 def xdotool(session, *arguments):
-    result = subprocess.run(["xdotool", *map(str, arguments)], env=session.environment(),
-                            capture_output=True, text=True, timeout=30)
-    return result.stdout
+    return session.xdotool(*arguments)
 
 
 class RunningProgram:

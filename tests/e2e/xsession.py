@@ -12,6 +12,7 @@ import time
 from xlib import Display
 
 SCREEN = (1280, 1024)
+OPENBOX_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
 
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -102,7 +103,35 @@ class XSession:
             os.close(reader)
         self.display_name = ":" + number.decode().strip()
 
+    def xdotool(self, *arguments):
+        result = subprocess.run(["xdotool", *map(str, arguments)], env=self.environment(),
+                                capture_output=True, text=True, timeout=30)
+        return result.stdout
+
     def _start_window_manager(self):
-        self._manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.environment(),
-                                         preexec_fn=end_with_parent, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._manager = subprocess.Popen(["openbox", "--sm-disable", "--config-file", OPENBOX_CONFIG],
+                                         env=self.environment(), preexec_fn=end_with_parent,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(self.display.has_window_manager, 30, "openbox to manage the screen")
+        self._settle_key_bindings()
+
+    def _showing_desktop(self):
+        return self.display.cardinals(self.display.root, "_NET_SHOWING_DESKTOP") == [1]
+
+    def _settle_key_bindings(self):
+        """The first synthetic key switches the server's keyboard map to that of the test
+        keyboard, and openbox takes its key bindings anew on that change; a key pressed meanwhile
+        misses them. Toggle the desktop view by key until openbox answers, and back, so that every
+        later key finds the bindings in place."""
+        patience = [0.25]
+
+        def answered():
+            self.xdotool("key", "super+d")
+            try:
+                return wait_until(self._showing_desktop, patience[0], "openbox to show the desktop")
+            except AssertionError:
+                patience[0] *= 2  # a slow machine gets longer to answer each time
+                return False
+        wait_until(answered, 60, "openbox to answer a key binding", interval=0)
+        self.xdotool("key", "super+d")
+        wait_until(lambda: not self._showing_desktop(), 10, "openbox to leave the desktop view")
