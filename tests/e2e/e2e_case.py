@@ -40,6 +40,7 @@ class ToolWindow:
     def __init__(self, program):
         self.program = program
         self.display = program.session.display
+        self.first_canvas = None
 
     def canvas_rect(self):
         """The part of the canvas that the window shows, in screen pixels."""
@@ -132,9 +133,10 @@ class E2ETestCase(unittest.TestCase):
         return ToolWindow(program)
 
     def start_first_run(self):
-        """Starts rotamark on a fresh folder and waits for the first run's canvas."""
+        """Starts rotamark on a fresh folder and waits for the first run's canvas, which it
+        keeps as first_canvas."""
         tool = self.start_rotamark()
-        tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
+        tool.first_canvas = tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
         return tool
 
     def shows_first_run_canvas(self, picture):

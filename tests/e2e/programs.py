@@ -2,13 +2,10 @@
 sprite folder, windows found on the screen, and the mouse and keyboard through xdotool."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
-import time
 
-from xlib import Rect
 from xsession import end_with_parent, wait_until
 
 START_TIMEOUT = 30
@@ -46,10 +43,6 @@ class ProgramFolder:
         self._temp.cleanup()
 
 
-def xdotool(session, *arguments):
-    return session.xdotool(*arguments)
-
-
 class RunningProgram:
     def __init__(self, session, executable, cwd):
         self.session = session
@@ -61,7 +54,7 @@ class RunningProgram:
 
     def windows(self, title_pattern):
         """This program's visible top-level windows whose title matches the pattern."""
-        found = xdotool(self.session, "search", "--all", "--onlyvisible", "--pid", self.process.pid,
+        found = self.session.xdotool("search", "--all", "--onlyvisible", "--pid", self.process.pid,
                         "--name", title_pattern)
         return [int(line) for line in found.split()]
 
@@ -73,7 +66,7 @@ class RunningProgram:
         return wait_until(visible, timeout, "a window titled %r" % title_pattern)
 
     def title(self, window=None):
-        return xdotool(self.session, "getwindowname", window or self.window).rstrip("\n")
+        return self.session.xdotool("getwindowname", window or self.window).rstrip("\n")
 
     def client_rect(self):
         return self.session.display.client_rect(self.window)
@@ -120,12 +113,12 @@ class RunningProgram:
     # The user's hands.
 
     def click(self, x, y, button=1):
-        xdotool(self.session, "mousemove", x, y, "click", button)
+        self.session.xdotool("mousemove", x, y, "click", button)
 
     def wheel(self, x, y, notches):
         """Turns the wheel over (x, y): positive notches away from the user (up), negative toward."""
         button = 4 if notches > 0 else 5
-        xdotool(self.session, "mousemove", x, y, "click", "--repeat", abs(notches),
+        self.session.xdotool("mousemove", x, y, "click", "--repeat", abs(notches),
                 "--delay", 30, button)
 
     def ctrl_drag(self, start, end, steps=8):
@@ -134,31 +127,11 @@ class RunningProgram:
             x = start[0] + (end[0] - start[0]) * step // steps
             y = start[1] + (end[1] - start[1]) * step // steps
             moves += ["mousemove", x, y, "sleep", "0.02"]
-        xdotool(self.session, "mousemove", *start, "keydown", "ctrl", "mousedown", 1,
+        self.session.xdotool("mousemove", *start, "keydown", "ctrl", "mousedown", 1,
                 *moves, "mouseup", 1, "keyup", "ctrl")
 
     def send_keys(self, *keys):
-        xdotool(self.session, "key", "--delay", 30, *keys)
+        self.session.xdotool("key", "--delay", 30, *keys)
 
     def type_text(self, text):
-        xdotool(self.session, "type", "--delay", 30, text)
-
-
-def matches(pattern, text):
-    return re.fullmatch(pattern, text) is not None
-
-
-def settle(picture_of, timeout=10, what="the picture to settle"):
-    """Polls until two consecutive pictures agree, and returns that picture."""
-    previous = [picture_of()]
-
-    def steady():
-        time.sleep(0.05)
-        current = picture_of()
-        same = current == previous[0]
-        previous[0] = current
-        return current if same else None
-    return wait_until(steady, timeout, what, interval=0)
-
-
-__all__ = ["ProgramFolder", "RunningProgram", "Rect", "matches", "settle", "xdotool"]
+        self.session.xdotool("type", "--delay", 30, text)

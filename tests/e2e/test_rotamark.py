@@ -5,12 +5,13 @@ import unittest
 
 from e2e_case import BACKGROUND, BLACK, CANVAS_TOP, FIRST_TARGET, E2ETestCase
 from pictures import read_bmp
-from programs import xdotool
 from xlib import Rect
 from xsession import wait_until
 
 RED = 0xFF0000  # the outline colour as 0xRRGGBB on the screen
 BOX_TITLE = "^Set Background Color$"
+INSTRUCTIONS = (10, 10, 300, 75)  # canvas area of the four instruction lines
+BELOW_INSTRUCTIONS = 90  # the first canvas row below them
 
 
 def number_text(value):
@@ -41,17 +42,17 @@ class FirstRunTest(E2ETestCase):
         tool = self.start_first_run()
         self.assertEqual(Rect(200, 200, 630, 400), tool.program.outer_rect())
         client = tool.program.client_rect()
-        canvas = tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
+        canvas = tool.first_canvas
 
         # Light blue everywhere but the instruction lines at the top and the sprite at (200, 125).
         left, top, right, bottom = self.sprite.stamp_rect(*FIRST_TARGET)
-        below_text = canvas.crop(0, 90, canvas.width, canvas.height - 90)
-        square_below_text = canvas.crop(left, 90, right - left + 1, bottom - 90 + 1)
+        below_text = canvas.crop(0, BELOW_INSTRUCTIONS, canvas.width, canvas.height - BELOW_INSTRUCTIONS)
+        square_below_text = canvas.crop(left, BELOW_INSTRUCTIONS, right - left + 1, bottom - BELOW_INSTRUCTIONS + 1)
         self.assertEqual(non_background(square_below_text), non_background(below_text),
                          "pixels off the sprite that are not the background colour")
         patch = self.sprite.image_patch(canvas, *FIRST_TARGET)
         self.assertLess(patch.count(BACKGROUND), patch.width * patch.height // 2, "the sprite is not at (200, 125)")
-        self.assertGreater(canvas.crop(10, 10, 300, 75).count(BLACK), 50, "no black instruction text")
+        self.assertGreater(canvas.crop(*INSTRUCTIONS).count(BLACK), 50, "no black instruction text")
 
         tool.program.close()
         self.assertEqual(self.expected_first_run_settings(), self.folder.read_settings())
@@ -110,7 +111,7 @@ class PlacementTest(E2ETestCase):
         moves = []
         for step in range(1, 9):
             moves += ["mousemove", grip[0] + 10 * step, grip[1] + 5 * step, "sleep", "0.02"]
-        xdotool(self.session, "mousemove", *grip, "mousedown", 1, *moves, "mouseup", 1)
+        self.session.xdotool("mousemove", *grip, "mousedown", 1, *moves, "mouseup", 1)
         moved = Rect(outer.x + 80, outer.y + 40, outer.width, outer.height)
         wait_until(lambda: tool.program.outer_rect() == moved, 10, "the window moved to %r" % moved)
         tool.program.close()
@@ -122,7 +123,7 @@ class PlacementTest(E2ETestCase):
 class MouseTest(E2ETestCase):
     def test_a_click_stamps_and_a_ctrl_drag_moves_the_latest_sprite(self):
         tool = self.start_first_run()
-        reference = self.sprite.image_patch(tool.canvas_picture(), *FIRST_TARGET)
+        reference = self.sprite.image_patch(tool.first_canvas, *FIRST_TARGET)
 
         tool.click(420, 180)
         moved_by_click = tool.wait_for_canvas(
@@ -152,7 +153,7 @@ class MouseTest(E2ETestCase):
         trail = tool.wait_for_canvas(
             lambda picture: all(not all_background(self.sprite.image_patch(picture, *point)) for point in points),
             "a sprite at each clicked point")
-        self.assertGreater(trail.crop(10, 10, 300, 75).count(BLACK), 50, "the instruction lines were cleared")
+        self.assertGreater(trail.crop(*INSTRUCTIONS).count(BLACK), 50, "the instruction lines were cleared")
         self.save_screenshot(tool.window_picture(), "rotamark.png")
         tool.program.close()
         saved = self.settings()
@@ -162,7 +163,7 @@ class MouseTest(E2ETestCase):
 class WheelTest(E2ETestCase):
     def test_three_notches_up_turn_the_sprite_fifteen_degrees(self):
         tool = self.start_first_run()
-        unturned = tool.canvas_picture()
+        unturned = tool.first_canvas
         tool.wheel(500, 200, 3)
         turned = tool.wait_for_canvas(lambda picture: picture.count(BLACK) == 0, "the canvas cleared by the wheel")
         left, top, right, bottom = self.sprite.stamp_rect(*FIRST_TARGET)
@@ -210,7 +211,7 @@ class KeyboardTest(E2ETestCase):
         tool.wheel(500, 200, 1)
         turned = tool.wait_for_canvas(lambda picture: picture.count(BLACK) == 0, "the canvas cleared by the wheel")
         tool.program.send_keys("ctrl+h")
-        helped = tool.wait_for_canvas(lambda picture: picture.crop(10, 10, 300, 75).count(BLACK) > 50,
+        helped = tool.wait_for_canvas(lambda picture: picture.crop(*INSTRUCTIONS).count(BLACK) > 50,
                                       "the instruction lines")
         square = self.sprite.image_rect(*FIRST_TARGET)
         self.assertEqual(turned.crop(*square), helped.crop(*square), "Ctrl+H changed the sprite")
@@ -227,22 +228,22 @@ class ConfirmationTest(E2ETestCase):
         """Brings the box to the front, as a click on its taskbar entry or on the box does, and
         presses key."""
         if self.session.window_manager:
-            xdotool(self.session, "windowactivate", box)
-            wait_until(lambda: xdotool(self.session, "getactivewindow").strip() == str(box), 10,
+            self.session.xdotool("windowactivate", box)
+            wait_until(lambda: self.session.xdotool("getactivewindow").strip() == str(box), 10,
                        "the confirmation box to become active")
         else:
             # Without a window manager nothing restacks on a click: raise the box first.
-            xdotool(self.session, "windowraise", box)
+            self.session.xdotool("windowraise", box)
             rect = self.session.display.client_rect(box)
             program.click(rect.x + 10, rect.y + 10)
-            wait_until(lambda: xdotool(self.session, "getwindowfocus").strip() == str(box), 10,
+            wait_until(lambda: self.session.xdotool("getwindowfocus").strip() == str(box), 10,
                        "the keyboard focus in the confirmation box")
         program.send_keys(key)
         wait_until(lambda: not program.windows(BOX_TITLE), 10, "the confirmation box to close")
 
     def test_escape_cancels_while_the_main_window_keeps_taking_clicks(self):
         tool = self.start_first_run()
-        reference = self.sprite.image_patch(tool.canvas_picture(), *FIRST_TARGET)
+        reference = self.sprite.image_patch(tool.first_canvas, *FIRST_TARGET)
         box = self.open_confirmation_box(tool.program)
         point = self.point_beside(tool, box)
         tool.click(*point)

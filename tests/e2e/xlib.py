@@ -93,7 +93,6 @@ _send_event = _declare("XSendEvent", ctypes.c_int, ctypes.c_void_p, Window, ctyp
 def _note_error(_display, _event):
     # A window that vanishes between two calls is an ordinary outcome here, not a reason for
     # Xlib's default handler to end the test process.
-    Display.errors += 1
     return 0
 
 
@@ -115,8 +114,6 @@ class Rect:
 
 
 class Display:
-    errors = 0
-
     def __init__(self, name):
         self._handle = _open_display(name.encode())
         if not self._handle:
@@ -154,47 +151,40 @@ class Display:
         finally:
             _destroy_image(image)
 
-    def children(self, window):
+    def _parent(self, window):
         root, parent = Window(), Window()
         children, count = ctypes.POINTER(Window)(), ctypes.c_uint()
         if not _query_tree(self._handle, window, ctypes.byref(root), ctypes.byref(parent),
                            ctypes.byref(children), ctypes.byref(count)):
-            return [], 0
-        found = [children[i] for i in range(count.value)]
+            return 0
         if children:
             _free(children)
-        return found, parent.value
+        return parent.value
+
+    def _geometry(self, window):
+        """The window's rectangle in its parent and its border width."""
+        root, x, y = Window(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        _get_geometry(self._handle, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                      ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
+        return Rect(x.value, y.value, width.value, height.value), border.value
 
     def client_rect(self, window):
         """The window's inside, without any border or frame, in screen pixels."""
-        width, height = self._size(window)
+        inside, _ = self._geometry(window)
         x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
         _translate(self._handle, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
                    ctypes.byref(child))
-        return Rect(x.value, y.value, width, height)
+        return Rect(x.value, y.value, inside.width, inside.height)
 
     def outer_rect(self, window):
         """The rectangle of the window's top-level ancestor below the root: the window manager's
         frame when there is one, otherwise the window itself."""
         top = window
-        while True:
-            _, parent = self.children(top)
-            if parent in (0, self.root):
-                break
-            top = parent
-        root, x, y = Window(), ctypes.c_int(), ctypes.c_int()
-        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-        _get_geometry(self._handle, top, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
-                      ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
-        edge = 2 * border.value
-        return Rect(x.value, y.value, width.value + edge, height.value + edge)
-
-    def _size(self, window):
-        root, x, y = Window(), ctypes.c_int(), ctypes.c_int()
-        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-        _get_geometry(self._handle, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
-                      ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
-        return width.value, height.value
+        while self._parent(top) not in (0, self.root):
+            top = self._parent(top)
+        rect, border = self._geometry(top)
+        return Rect(rect.x, rect.y, rect.width + 2 * border, rect.height + 2 * border)
 
     def cardinals(self, window, name):
         """A property of 32-bit items (CARDINAL, WINDOW, ATOM) as a list; empty when absent."""
@@ -223,7 +213,4 @@ class Display:
         event.xclient.data[0] = self.atom("WM_DELETE_WINDOW")
         event.xclient.data[1] = 0  # CurrentTime
         _send_event(self._handle, window, 0, 0, ctypes.byref(event))
-        _sync(self._handle, 0)
-
-    def sync(self):
         _sync(self._handle, 0)
