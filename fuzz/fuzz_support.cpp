@@ -30,6 +30,8 @@ QByteArray ReadFileBytes(const QString& path) {
 void StartOffscreenApplication() {
   if (QApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The image decoders warn about every broken file; printing that costs more than the fuzzing.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   static int argc = 1;
   static char name[] = "rotamark-fuzz";
   static char* argv[] = {name, nullptr};

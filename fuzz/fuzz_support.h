@@ -15,7 +15,7 @@ void WriteFileBytes(const QString& path, const std::uint8_t* data, std::size_t s
 // The whole file at `path`, or an empty array.
 QByteArray ReadFileBytes(const QString& path);
 
-// Makes the one QApplication of the process, on the offscreen platform.
+// Makes the one QApplication of the process, on the offscreen platform, with Qt's messages silenced.
 void StartOffscreenApplication();
 
 // Prints what failed and aborts, so that libFuzzer keeps the input as a crash.

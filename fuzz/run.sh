@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a build for a bounded time, starting from the committed seeds.
 #   fuzz/run.sh <build folder> [total seconds, default 90] [extra libFuzzer options...]
-# The time is shared out evenly among the targets. New inputs go to a scratch corpus, never into
+# The time is shared out evenly among the targets. The runs are seeded (-seed=1 unless the extra
+# options give another), so that a finding can be reproduced; how far a run gets still depends
+# on the machine's speed. New inputs go to a scratch corpus, never into
 # fuzz/corpus/. A crash, a failed check, a leak, a timeout or an input that needs more memory than
 # the limits below stops that target; its input is kept under <build folder>/fuzz-findings/ and
 # the script exits non-zero after the other targets have run.
@@ -46,7 +48,7 @@ for binary in "${targets[@]}"; do
   # -rss_limit_mb and -malloc_limit_mb make any input that needs more than the bitmap cap allows
   # (a 256 MiB picture and its decoded source) a finding.
   if ! "$binary" "$corpus" "${seeds[@]}" \
-      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -seed=1 -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 "$@" >"$scratch/$target.log" 2>&1; then
     failed+=("$name")
     tail -n 60 "$scratch/$target.log"

@@ -18,3 +18,9 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run_suite "$root/build-sanitize" -DROTAMARK_SANITIZE=ON -DROTAMARK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+
+# Fuzzing: the libFuzzer targets, built with clang, each run for its share of about 90 seconds.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DROTAMARK_WERROR=ON -DROTAMARK_FUZZ=ON \
+  -DROTAMARK_TESTS=OFF -DROTAMARK_BENCH=OFF >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs" --target fuzz_targets
+bash "$root/fuzz/run.sh" "$root/build-fuzz" 90
