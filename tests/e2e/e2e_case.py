@@ -4,6 +4,7 @@ user sees it."""
 
 import math
 import os
+import time
 import unittest
 
 from pictures import png_size, write_png
@@ -51,7 +52,17 @@ class ToolWindow:
         return self.display.picture(self.canvas_rect())
 
     def window_picture(self):
-        return self.display.picture(self.program.outer_rect())
+        """The whole window with its frame, once two pictures in a row agree, so that a frame
+        being redrawn for a change of focus is not taken."""
+        last = [None]
+
+        def steady():
+            time.sleep(0.1)
+            picture = self.display.picture(self.program.outer_rect())
+            same = picture == last[0]
+            last[0] = picture
+            return picture if same else None
+        return wait_until(steady, 10, "a steady picture of the window", interval=0)
 
     def screen_point(self, x, y):
         """The screen position of canvas pixel (x, y)."""
