@@ -25,6 +25,9 @@ int MessageBoxW(HWND owner, const QString& text, const QString& caption, unsigne
   QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
   QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
   box->show();
+  // A new box takes the keyboard, so Esc and Enter answer it, also where no window manager
+  // hands it the focus.
+  box->activateWindow();
   loop.exec();
   // The owner may have taken the box with it while it waited.
   if (!box) return IDCANCEL;
