@@ -66,6 +66,12 @@ long double UnitOfLastDigit(long double value, int digits) {
   return std::pow(10.0L, exponent - digits + 1);
 }
 
+// A text that reads back as an infinity is right only for the very largest extended reals, whose
+// rounding to the digits written went past the largest one.
+bool RoundedBeyondTheLargest(long double value, long double unit) {
+  return std::numeric_limits<long double>::max() - std::fabs(value) <= unit;
+}
+
 void CheckInteger(long long value) {
   const QString text = NumberText(value, kIntegerDigits);
   const QString expected = (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value);
@@ -90,6 +96,10 @@ void CheckReal(long double value, int digits) {
   };
   if (value == 0) {
     FUZZ_CHECK(text == QStringLiteral(" 0") && read == 0, detail());
+    return;
+  }
+  if (std::isinf(read)) {
+    FUZZ_CHECK(RoundedBeyondTheLargest(value, UnitOfLastDigit(value, digits)), detail());
     return;
   }
   // Written with the long double's own precision, the read value may be a neighbour of the
@@ -140,8 +150,13 @@ void CheckCaption(long double value) {
     return;
   }
   FUZZ_CHECK((value < 0 ? kNegative : kPositive).match(text).hasMatch(), detail());
+  const long double read = TextValue(text);
+  if (std::isinf(read)) {
+    FUZZ_CHECK(RoundedBeyondTheLargest(value, std::fabs(value) * 1e-17L), detail());
+    return;
+  }
   const long double tolerance = 0.0005L * (1 + 1e-12L) + std::fabs(value) * 1e-17L;
-  FUZZ_CHECK(std::fabs(TextValue(text) - value) <= tolerance, detail());
+  FUZZ_CHECK(std::fabs(read - value) <= tolerance, detail());
 }
 
 }  // namespace
