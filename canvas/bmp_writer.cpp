@@ -1,23 +1,23 @@
 // SaveTargetBmp: the current target's picture as an uncompressed, bottom-up 24-bit BMP file.
-#include <QSaveFile>
+#include <QByteArray>
 #include <cstdint>
-#include <vector>
 
 #include "canvas/canvas_engine.h"
+#include "platform/file_system.h"
 
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 54;
 
-void PutLittleEndian(std::vector<char>& bytes, std::size_t offset, std::uint32_t value, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+void PutLittleEndian(QByteArray& bytes, qsizetype offset, std::uint32_t value, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::vector<char> EncodeBmp(const QImage& picture) {
+QByteArray EncodeBmp(const QImage& picture) {
   const auto width = static_cast<std::uint32_t>(picture.width());
   const auto height = static_cast<std::uint32_t>(picture.height());
   const std::uint32_t stride = (width * 3 + 3) & ~3u;
-  std::vector<char> bytes(kHeaderBytes + static_cast<std::size_t>(stride) * height, 0);
+  QByteArray bytes(static_cast<qsizetype>(kHeaderBytes + static_cast<std::uint64_t>(stride) * height), 0);
   bytes[0] = 'B';
   bytes[1] = 'M';
   PutLittleEndian(bytes, 2, kHeaderBytes + stride * height, 4);
@@ -44,9 +44,5 @@ std::vector<char> EncodeBmp(const QImage& picture) {
 void SaveTargetBmp(const QString& path) {
   const DrawTarget* target = CurrentTarget();
   if (!target || target->picture.isNull()) return;
-  const std::vector<char> bytes = EncodeBmp(target->picture);
-  // Written beside the old file and renamed over it, so a failed save leaves the old file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())) file.commit();
+  ReplaceFileContents(path, EncodeBmp(target->picture));
 }

@@ -1,7 +1,8 @@
 #include "tool/profile_file.h"
 
+#include "platform/file_system.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,13 +142,9 @@ ProfileDocument ProfileDocument::Load(const QString& path) {
 
 bool ProfileDocument::Save(const QString& path) const {
   if (!saveAllowed_) return false;
-  // Without commit() the destructor removes the temporary file and leaves the old file alone.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QByteArray& line : lines_) {
-    if (file.write(line) != line.size()) return false;
-  }
-  return file.commit();
+  QByteArray bytes;
+  for (const QByteArray& line : lines_) bytes += line;
+  return ReplaceFileContents(path, bytes);
 }
 
 QString ProfileDocument::value(const QString& section, const QString& key, const QString& defaultValue) const {
