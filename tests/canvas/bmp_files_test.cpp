@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "canvas_test_support.h"
+#include "tests/support/protected_folder.h"
 
 namespace canvas_test {
 namespace {
@@ -205,14 +206,12 @@ TEST_F(BmpFiles, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   PatternBitmap(2, 2);
   SaveTargetBmp(Path("session.bmp"));
   const Bytes old = ReadBytes(Path("session.bmp"));
-  ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
-  if (access(QFile::encodeName(folder.path()).constData(), W_OK) == 0) {
-    chmod(QFile::encodeName(folder.path()).constData(), 0755);
-    GTEST_SKIP() << "this user may write into read-only folders";
+  {
+    const ProtectedFolder guard(folder.path());
+    if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+    PatternBitmap(3, 3);
+    SaveTargetBmp(Path("session.bmp"));
   }
-  PatternBitmap(3, 3);
-  SaveTargetBmp(Path("session.bmp"));
-  chmod(QFile::encodeName(folder.path()).constData(), 0755);
   EXPECT_EQ(ReadBytes(Path("session.bmp")), old);
 }
 

@@ -4,45 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-ProtectedFolder::ProtectedFolder(const QString& path) : native_(QFile::encodeName(path)) {
-  ::chmod(native_.constData(), 0555);
-  if (!isProtected()) immutable_ = setImmutable(true);
-}
-
-ProtectedFolder::~ProtectedFolder() {
-  if (immutable_) setImmutable(false);
-  ::chmod(native_.constData(), 0700);
-}
-
-bool ProtectedFolder::isProtected() const {
-  const QByteArray probe = native_ + "/.probe";
-  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return true;
-  ::close(fd);
-  ::unlink(probe.constData());
-  return false;
-}
-
-bool ProtectedFolder::setImmutable(bool on) const {
-  const int fd = ::open(native_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
-}
 
 TinyDisk::TinyDisk(const QString& folder, int bytes) : native_(QFile::encodeName(folder)) {
   const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";

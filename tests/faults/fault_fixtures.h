@@ -7,24 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-// Keeps a folder from taking new entries while it lives. Permissions do not bind a privileged
-// user, so the immutable attribute is set as well where the user and the file system allow it.
-class ProtectedFolder {
- public:
-  explicit ProtectedFolder(const QString& path);
-  ~ProtectedFolder();
-  ProtectedFolder(const ProtectedFolder&) = delete;
-  ProtectedFolder& operator=(const ProtectedFolder&) = delete;
-
-  // Whether creating an entry in the folder now fails.
-  bool isProtected() const;
-
- private:
-  bool setImmutable(bool on) const;
-
-  QByteArray native_;
-  bool immutable_ = false;
-};
+#include "tests/support/protected_folder.h"
 
 // A memory file system of `bytes` mounted over a folder while it lives, hiding what the folder
 // held. Mounting needs a privileged user; `mounted()` tells whether it worked.

@@ -1,1 +1,1 @@
-rotamark_test(profile_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/profile_file_test.cpp LIBS tool_profile GTest::gtest_main)
+rotamark_test(profile_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/profile_file_test.cpp LIBS tool_profile protected_folder GTest::gtest_main)

@@ -6,11 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include "tests/support/protected_folder.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 #include <vector>
@@ -288,39 +286,6 @@ TEST_F(ProfileFileTest, SaveIntoAMissingFolderFails) {
   EXPECT_TRUE(EntriesOf(dir_.path()).isEmpty());
 }
 
-// Makes a folder refuse new entries while it lives. Permissions do not bind a privileged user, so
-// the immutable attribute is set as well where the user and the file system allow it.
-class WriteProtectedFolder {
- public:
-  explicit WriteProtectedFolder(const QString& path) : native_(QFile::encodeName(path)) {
-    ::chmod(native_.constData(), 0555);
-    if (!isProtected()) immutable_ = setImmutable(true);
-  }
-  ~WriteProtectedFolder() {
-    if (immutable_) setImmutable(false);
-    ::chmod(native_.constData(), 0700);
-  }
-  WriteProtectedFolder(const WriteProtectedFolder&) = delete;
-  WriteProtectedFolder& operator=(const WriteProtectedFolder&) = delete;
-
-  bool isProtected() const { return ::access(native_.constData(), W_OK) != 0; }
-
- private:
-  bool setImmutable(bool on) const {
-    const int fd = ::open(native_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-  }
-
-  QByteArray native_;
-  bool immutable_ = false;
-};
-
 TEST_F(ProfileFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   const QString folder = dir_.filePath("program");
   ASSERT_TRUE(QDir().mkdir(folder));
@@ -330,7 +295,7 @@ TEST_F(ProfileFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   ProfileDocument document = ProfileDocument::Load(path);
   document.setValue(kAll, "Left", " 2");
   {
-    const WriteProtectedFolder guard(folder);
+    const ProtectedFolder guard(folder);
     if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder";
     EXPECT_FALSE(document.Save(path));
   }

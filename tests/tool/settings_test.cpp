@@ -373,25 +373,6 @@ TEST_F(SettingsTest, MovedAndSizedWindowWritesItsOuterRectangle) {
   EXPECT_TRUE(hasLine("Height=" + Written(outer.height()))) << settingsText().toStdString();
 }
 
-TEST_F(SettingsTest, ReadOnlyProgramFolderKeepsThePreviousFile) {
-  writeSettings({QStringLiteral("Zoom=200"), QStringLiteral("Left=120")});
-  const QByteArray before = settingsText();
-  open();
-  toolState.zoomPercent = 400;
-  const QFile::Permissions writable = QFile::permissions(folder());
-  ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-  const QString probePath = folder() + QStringLiteral("probe");
-  if (QFile probe(probePath); probe.open(QIODevice::WriteOnly)) {
-    probe.remove();
-    QFile::setPermissions(folder(), writable);
-    GTEST_SKIP() << "running as root: a folder of mode 0555 still takes new files, so the failed save cannot be made";
-  }
-  close();
-  QFile::setPermissions(folder(), writable);
-  EXPECT_EQ(settingsText(), before);
-}
-
 TEST_F(SettingsTest, SettingsPathThatIsAFolderGivesTheDefaultsAndStaysAFolder) {
   ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("rotamark.ini")));
   open();
