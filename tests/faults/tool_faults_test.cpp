@@ -33,26 +33,9 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-bool HasBlack(const QImage& picture, const QRect& area) {
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (ToColorRef(picture.pixel(x, y)) == 0) return true;
-    }
-  }
-  return false;
-}
-
 bool IsFifo(const QString& path) {
   struct stat info {};
   return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-int CountOf(const QImage& picture, unsigned color) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += ToColorRef(picture.pixel(x, y)) == color ? 1 : 0;
-  }
-  return count;
 }
 
 // Start-up without a session picture to restore: the cleared background, the four instruction
@@ -175,7 +158,7 @@ TEST_P(CutSessionPicture, StartsWithTheLinesOnlyAndSavesAWholePicture) {
   const QImage picture = canvasPicture();
   ExpectClearedCanvasWithLines(picture);
   EXPECT_EQ(canvasColor(kSpriteCentreX, kSpriteCentreY), kLightBlue);
-  EXPECT_EQ(CountOf(picture, kRedRef), 0);
+  EXPECT_EQ(CountColor(picture, kRedRef), 0);
   close();
   const QByteArray saved = ReadBytes(sessionPath());
   EXPECT_TRUE(saved.startsWith("BM"));

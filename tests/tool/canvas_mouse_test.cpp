@@ -45,11 +45,7 @@ constexpr unsigned kLightBlue = 0x00E6D8AD;
 
 // How many pixels of the picture differ from `color` (0x00BBGGRR).
 int CountOtherThan(const QImage& picture, unsigned color) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += ToColorRef(picture.pixel(x, y)) != color;
-  }
-  return count;
+  return static_cast<int>(picture.width() * picture.height()) - CountColor(picture, color);
 }
 
 QPoint TopLeft(const StampRect& rect) { return {rect.left, rect.top}; }

@@ -141,23 +141,6 @@ void Confirm(QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Ok),
 
 QColor ToQColor(unsigned colorRef) { return QColor(ToQRgb(colorRef)); }
 
-int CountColor(const QImage& picture, unsigned color) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) count += ToColorRef(picture.pixel(x, y)) == color ? 1 : 0;
-  }
-  return count;
-}
-
-bool HasBlack(const QImage& picture, QRect area) {
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (ToColorRef(picture.pixel(x, y)) == 0) return true;
-    }
-  }
-  return false;
-}
-
 bool InstructionLinesShow(const QImage& picture) {
   for (int y : {10, 30, 50, 70}) {
     if (!HasBlack(picture, QRect(10, y, 300, 14))) return false;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "canvas/canvas_control.h"
+#include "canvas/canvas_engine.h"
 #include "platform/controls.h"
 #include "platform/module_path.h"
 #include "tool/ids.h"
@@ -62,3 +63,21 @@ QWidget* MainWindowTest::canvas() const { return GetDlgItem(window_, ID_CANVAS);
 QImage MainWindowTest::canvasPicture() const { return static_cast<CanvasControl*>(canvas())->target().picture; }
 
 unsigned MainWindowTest::canvasColor(int x, int y) const { return ToColorRef(canvasPicture().pixel(x, y)); }
+
+int CountColor(const QImage& picture, unsigned color) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) count += ToColorRef(picture.pixel(x, y)) == color ? 1 : 0;
+  }
+  return count;
+}
+
+bool HasBlack(const QImage& picture, const QRect& area) {
+  const QRect inside = area & picture.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (ToColorRef(picture.pixel(x, y)) == 0) return true;
+    }
+  }
+  return false;
+}

@@ -14,6 +14,11 @@
 class QLabel;
 class QLineEdit;
 
+// How many pixels of the picture have the colour (0x00BBGGRR).
+int CountColor(const QImage& picture, unsigned color);
+// Whether some pixel of the area is black.
+bool HasBlack(const QImage& picture, const QRect& area);
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -25,16 +25,6 @@ bool RowHasOtherThan(const QImage& picture, int y, int x1, int x2, unsigned colo
   return false;
 }
 
-// True when some pixel of the rectangle is black.
-bool HasBlack(const QImage& picture, QRect area) {
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (ToColorRef(picture.pixel(x, y)) == 0) return true;
-    }
-  }
-  return false;
-}
-
 TEST_F(MainWindowTest, FirstRunShowsLinesSpriteLabelAndFocus) {
   open();
   EXPECT_EQ(window()->windowTitle(), QStringLiteral("Rotamark    v1.0"));
