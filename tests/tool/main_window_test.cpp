@@ -68,11 +68,17 @@ TEST_F(MainWindowTest, ResizeKeepsTheTopLeftAndFillsWithTheBackground) {
   EXPECT_FALSE(RowHasOtherThan(after, 260, 0, 499, kLightBlue)) << "the cropped rows do not come back";
 }
 
+// A platform may shrink the client area while the window is minimised and give its size back on
+// restoring; the layout waits for the restore, so the picture is not cropped meanwhile.
 TEST_F(MainWindowTest, MinimiseAndRestoreKeepThePicture) {
   open();
   const QImage before = canvasPicture();
+  const QSize normal = window()->size();
   window()->showMinimized();
+  ASSERT_TRUE(window()->isMinimized());
+  window()->resize(1, 1);
   QApplication::processEvents();
+  window()->resize(normal);
   window()->showNormal();
   QApplication::processEvents();
   EXPECT_EQ(canvasPicture(), before);
