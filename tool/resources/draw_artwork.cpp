@@ -23,6 +23,9 @@ art::PictureList AllPictures() {
 bool WritePicture(const QDir& folder, const art::NamedPicture& picture) {
   const QString path = folder.filePath(picture.stem + QStringLiteral(".png"));
   QImageWriter writer(path, "png");
+  // Stored without compression: every stamp reads and decodes the sprite afresh, and inflating
+  // costs more than reading the larger file (about half the decode time of the globe).
+  writer.setQuality(100);
   if (writer.write(picture.image)) {
     return true;
   }
