@@ -110,16 +110,21 @@ class SpriteGeometry:
         return picture.crop(*self.image_rect(x, y))
 
 
-def parse_settings(text):
-    """The key=value lines of the section "All", keys as written."""
+def parse_section(text, wanted):
+    """The key=value lines of the section `wanted` of an INI-style text, keys as written."""
     values, section = {}, None
     for line in text.splitlines():
         if line.startswith("[") and line.endswith("]"):
             section = line[1:-1]
-        elif section == "All" and "=" in line:
+        elif section == wanted and "=" in line:
             key, value = line.split("=", 1)
             values[key] = value
     return values
+
+
+def parse_settings(text):
+    """The key=value lines of the settings file's section "All"."""
+    return parse_section(text, "All")
 
 
 class E2ETestCase(unittest.TestCase):

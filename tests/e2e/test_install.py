@@ -7,22 +7,15 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_case import E2ETestCase
+from e2e_case import E2ETestCase, parse_section
 from pictures import png_size, read_bmp
 from test_spinmark import CAPTION
 from xsession import wait_until
 
 
 def read_desktop_entry(path):
-    entry, group = {}, None
     with open(path, encoding="utf-8") as file:
-        for line in file.read().splitlines():
-            if line.startswith("[") and line.endswith("]"):
-                group = line[1:-1]
-            elif group == "Desktop Entry" and "=" in line:
-                key, value = line.split("=", 1)
-                entry[key] = value
-    return entry
+        return parse_section(file.read(), "Desktop Entry")
 
 
 class InstallTest(E2ETestCase):
