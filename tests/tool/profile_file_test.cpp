@@ -45,6 +45,16 @@ class ProfileFileTest : public testing::Test {
     return ProfileDocument::Load(settingsPath());
   }
 
+  // Rewrites "Left=1" of a file loaded from `before` and checks that the saved file differs from
+  // it in that line alone.
+  void expectOnlyLeftRewritten(ProfileDocument& document, const QByteArray& before) {
+    document.setValue(kAll, "Left", " 2");
+    ASSERT_TRUE(document.Save(settingsPath()));
+    QByteArray expected = before;
+    expected.replace("Left=1\n", "Left= 2\n");
+    EXPECT_EQ(ReadBytes(settingsPath()), expected);
+  }
+
   QTemporaryDir dir_;
 };
 
@@ -217,11 +227,7 @@ TEST_F(ProfileFileTest, BytesThatAreNotUtf8SurviveARewrite) {
       "[Other]\nJunk=\xFF\xFE\x80\n\xC3(\n"
       "[All]\n; \xED\xA0\x80 lone surrogate\nKey\xFF=v\nLeft=1\n";
   ProfileDocument document = loadWritten(before);
-  document.setValue(kAll, "Left", " 2");
-  ASSERT_TRUE(document.Save(settingsPath()));
-  QByteArray expected = before;
-  expected.replace("Left=1\n", "Left= 2\n");
-  EXPECT_EQ(ReadBytes(settingsPath()), expected);
+  expectOnlyLeftRewritten(document, before);
 }
 
 TEST_F(ProfileFileTest, LongLineLoadsAndSurvivesASave) {
@@ -230,11 +236,7 @@ TEST_F(ProfileFileTest, LongLineLoadsAndSurvivesASave) {
   ProfileDocument document = loadWritten(before);
   EXPECT_EQ(document.value(kAll, "Long", kDefault), QString(ProfileDocument::kMaxValueLength, u'y'));
   EXPECT_EQ(document.value("Other", "Huge", kDefault), QString(ProfileDocument::kMaxValueLength, u'z'));
-  document.setValue(kAll, "Left", " 2");
-  ASSERT_TRUE(document.Save(settingsPath()));
-  QByteArray expected = before;
-  expected.replace("Left=1\n", "Left= 2\n");
-  EXPECT_EQ(ReadBytes(settingsPath()), expected);
+  expectOnlyLeftRewritten(document, before);
 }
 
 TEST_F(ProfileFileTest, TenMegabyteFileLoadsAndSurvivesASave) {
