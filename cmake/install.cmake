@@ -20,7 +20,7 @@ foreach(ROTAMARK_PROGRAM rotamark spinmark)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} DESTINATION bin)
 endforeach()
 
-install(FILES ${CMAKE_BINARY_DIR}/tool/resources/artwork/logo48.png
+install(FILES ${CMAKE_BINARY_DIR}/artwork/pictures/logo48.png
   DESTINATION share/icons/hicolor/48x48/apps RENAME rotamark.png)
 install(CODE "set(ROTAMARK_DESKTOP_TEMPLATE \"${desktop_dir}/rotamark.desktop.in\")
 set(ROTAMARK_PROGRAMS_DIR \"${ROTAMARK_PROGRAMS_DIR}\")")

@@ -12,7 +12,7 @@
 #include "tool/canvas_mouse.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
-#include "tool/resources/icon_resources.h"
+#include "artwork/icon_resources.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
 #include "tool/tool_state.h"

@@ -15,7 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tool/ids.h"
-#include "tool/resources/icon_resources.h"
+#include "artwork/icon_resources.h"
 #include "tool/tool_state.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/dialog_window.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/ids.h"
-#include "tool/resources/icon_resources.h"
+#include "artwork/icon_resources.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
 

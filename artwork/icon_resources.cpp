@@ -1,4 +1,4 @@
-#include "tool/resources/icon_resources.h"
+#include "artwork/icon_resources.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 // The program's logo: a turned square stamped over a faded upright one.
 #pragma once
 
-#include "tool/resources/art_picture.h"
+#include "artwork/art_picture.h"
 
 namespace art {
 

@@ -1,10 +1,10 @@
-#include "tool/resources/art_globe.h"
+#include "artwork/art_globe.h"
 
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "tool/resources/art_canvas.h"
-#include "tool/resources/art_palette.h"
+#include "artwork/art_canvas.h"
+#include "artwork/art_palette.h"
 
 namespace art {
 namespace {

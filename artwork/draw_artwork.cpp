@@ -6,9 +6,9 @@
 #include <QImageWriter>
 #include <cstdio>
 
-#include "tool/resources/art_globe.h"
-#include "tool/resources/art_logo.h"
-#include "tool/resources/art_toolbar_icons.h"
+#include "artwork/art_globe.h"
+#include "artwork/art_logo.h"
+#include "artwork/art_toolbar_icons.h"
 
 namespace {
 

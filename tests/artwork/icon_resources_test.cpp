@@ -1,4 +1,4 @@
-// The icons compiled into tool_resources load from a program that links the library, by
+// The icons compiled into artwork_icons load from a program that links the library, by
 // name in any letter case, at the sizes they are stored in.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "tool/resources/icon_resources.h"
+#include "artwork/icon_resources.h"
 
 namespace {
 

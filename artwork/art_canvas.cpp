@@ -1,4 +1,4 @@
-#include "tool/resources/art_canvas.h"
+#include "artwork/art_canvas.h"
 
 namespace art {
 

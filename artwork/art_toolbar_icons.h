@@ -1,7 +1,7 @@
 // The nine 24 x 24 toolbar pictures.
 #pragma once
 
-#include "tool/resources/art_picture.h"
+#include "artwork/art_picture.h"
 
 namespace art {
 

@@ -1,9 +1,9 @@
-#include "tool/resources/art_logo.h"
+#include "artwork/art_logo.h"
 
 #include <QLinearGradient>
 
-#include "tool/resources/art_canvas.h"
-#include "tool/resources/art_palette.h"
+#include "artwork/art_canvas.h"
+#include "artwork/art_palette.h"
 
 namespace art {
 namespace {

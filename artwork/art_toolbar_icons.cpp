@@ -1,12 +1,12 @@
-#include "tool/resources/art_toolbar_icons.h"
+#include "artwork/art_toolbar_icons.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
 #include <numbers>
 
-#include "tool/resources/art_canvas.h"
-#include "tool/resources/art_palette.h"
+#include "artwork/art_canvas.h"
+#include "artwork/art_palette.h"
 
 namespace art {
 namespace {
