@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite twice: as built, and built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both builds.
+# Checks that no folder includes a layer above its own, then builds everything and runs the whole
+# test suite twice: as built, and built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Warnings are errors in both builds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
+python3 "$root/scripts/check_layers.py" "$root"
 jobs="$(nproc)"
 
 run_suite() {
