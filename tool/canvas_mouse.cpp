@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "canvas/canvas_engine.h"
@@ -88,10 +89,18 @@ long long ShownWholeDegrees() {
   return llrintl(std::clamp<long double>(ReadAngleLabel(), kMinInt32, kMaxInt32));
 }
 
-// The label's whole degrees moved one notch in the wheel's direction, held within 32 bits.
-std::int32_t TurnedDegrees(int wheelDistance) {
-  const long long direction = (wheelDistance > 0) - (wheelDistance < 0);
-  return static_cast<std::int32_t>(std::clamp(ShownWholeDegrees() + direction * kDegreesPerNotch, kMinInt32, kMaxInt32));
+// The label's whole degrees moved `notches` notches (-1, 0 or 1), held within 32 bits.
+std::int32_t TurnedDegrees(int notches) {
+  return static_cast<std::int32_t>(std::clamp(ShownWholeDegrees() + notches * kDegreesPerNotch, kMinInt32, kMaxInt32));
+}
+
+void TurnAndRestamp(int notches) {
+  const std::int32_t degrees = TurnedDegrees(notches);
+  WriteAngleLabel(degrees, 15);
+  toolState.angle = DegreesToRadians(degrees);
+  PrepareMouseStamp();
+  StampCurrentSprite();
+  RefreshCanvas();
 }
 
 }  // namespace
@@ -107,10 +116,12 @@ LRESULT CanvasMouseProc(HWND window, unsigned message, WPARAM wParam, LPARAM lPa
 }
 
 void HandleMouseWheel(WPARAM wParam) {
-  const std::int32_t degrees = TurnedDegrees(GET_WHEEL_DELTA_WPARAM(wParam));
-  WriteAngleLabel(degrees, 15);
-  toolState.angle = DegreesToRadians(degrees);
-  PrepareMouseStamp();
-  StampCurrentSprite();
-  RefreshCanvas();
+  const int distance = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (distance == 0) return TurnAndRestamp(0);
+  // Touchpads and high-resolution wheels send fractions of a notch: they add up, and every whole
+  // notch in either direction turns once, the rest waiting for the next event.
+  toolState.wheelRemainder += distance;
+  const int notches = toolState.wheelRemainder / WHEEL_DELTA;
+  toolState.wheelRemainder %= WHEEL_DELTA;
+  for (int turned = 0; turned < std::abs(notches); ++turned) TurnAndRestamp(notches > 0 ? 1 : -1);
 }

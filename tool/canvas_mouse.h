@@ -9,6 +9,7 @@
 // on to the canvas's own procedure, whose result is returned.
 LRESULT CanvasMouseProc(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 
-// One wheel message on the main window: turns the angle by 5 degrees in the wheel's direction,
-// shows it in the angle label and restamps the sprite at the unchanged target.
+// One wheel message on the main window: every whole notch (WHEEL_DELTA) of the distance turned so
+// far turns the angle by 5 degrees in the wheel's direction, shows it in the angle label and
+// restamps the sprite at the unchanged target; a distance of 0 restamps at the shown angle.
 void HandleMouseWheel(WPARAM wParam);

@@ -32,6 +32,7 @@ struct ToolState {
   StampRect lastStampRect{};
   StampRect lastImageRect{};
   StampPoint dragOffset{};
+  int wheelRemainder = 0;  // wheel distance short of a whole notch, kept for the next wheel event
 };
 
 extern ToolState toolState;

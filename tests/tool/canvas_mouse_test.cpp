@@ -298,7 +298,7 @@ TEST_F(CanvasMouseTest, MovesWithoutTheCaptureChangeNothing) {
   }
 }
 
-TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerEvent) {
+TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerNotch) {
   start();
   command(ID_THETA);
   ASSERT_EQ(angleLabel()->text(), QStringLiteral("Angle:  0"));
@@ -307,15 +307,47 @@ TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerEvent) {
     const char* label;
     int degrees;
   };
-  // Every event is one notch whatever its size; high-resolution wheels send small ones.
-  const Step steps[] = {{WHEEL_DELTA, "Angle:   5", 5},     {-WHEEL_DELTA, "Angle:   0", 0}, {-WHEEL_DELTA, "Angle:  -5", -5},
-                        {1, "Angle:   0", 0},                {-32768, "Angle:  -5", -5},      {32767, "Angle:   0", 0},
-                        {15, "Angle:   5", 5}};
+  // A classic wheel sends one notch an event; an event of several notches turns by each of them.
+  const Step steps[] = {{WHEEL_DELTA, "Angle:   5", 5},         {-WHEEL_DELTA, "Angle:   0", 0},
+                        {-WHEEL_DELTA, "Angle:  -5", -5},       {2 * WHEEL_DELTA, "Angle:   5", 5},
+                        {-32768, "Angle:  -1360", -1360},       {32767, "Angle:   0", 0}};
   for (const Step& step : steps) {
     turnWheel(step.delta);
     EXPECT_EQ(angleLabel()->text(), QString::fromLatin1(step.label)) << "delta " << step.delta;
     EXPECT_EQ(toolState.angle, DegreesToRadians(step.degrees)) << "delta " << step.delta;
     EXPECT_EQ(Centre(toolState.lastImageRect), Target());
+  }
+}
+
+TEST_F(CanvasMouseTest, SmallWheelStepsAddUpToWholeNotches) {
+  struct Case {
+    const char* device;
+    std::vector<int> deltas;
+    std::vector<int> degrees;  // the angle after each event
+  };
+  const Case cases[] = {
+      {"high-resolution wheel, eighths", {15, 15, 15, 15, 15, 15, 15, 15}, {0, 0, 0, 0, 0, 0, 0, 5}},
+      {"high-resolution wheel, eighths down", {-15, -15, -15, -15, -15, -15, -15, -15}, {0, 0, 0, 0, 0, 0, 0, -5}},
+      {"touchpad, remainder carried past a notch", {100, 100, 40, 119}, {0, 5, 10, 10}},
+      {"touchpad turned back", {60, -120, -60, 90, 30}, {0, 0, -5, -5, 0}},
+      {"touchpad turned back past zero", {90, -100, -100, -40}, {0, 0, 0, -5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    start({QStringLiteral("AutoClear=0")});
+    command(ID_THETA);
+    command(ID_CLEAR);
+    int shown = 0;
+    for (std::size_t event = 0; event < c.deltas.size(); ++event) {
+      const QImage before = canvasPicture();
+      turnWheel(c.deltas[event]);
+      const bool turned = c.degrees[event] != shown;
+      shown = c.degrees[event];
+      EXPECT_EQ(toolState.angle, DegreesToRadians(shown)) << "event " << event;
+      EXPECT_EQ(angleLabel()->text().remove(QLatin1Char(' ')), QStringLiteral("Angle:%1").arg(shown)) << "event " << event;
+      EXPECT_EQ(canvasPicture() != before, turned) << "event " << event << " stamps only on a whole notch";
+    }
+    close();
   }
 }
 
