@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "platform/dialog_window.h"
+#include "platform/latin_key.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ std::uint16_t VirtualKey(int qtKey) {
   }
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (qtKey - Qt::Key_F1));
   return 0;
+}
+
+// Qt names a letter of a non-Latin layout by its own character (Cyrillic, Greek, Hebrew, ...),
+// beyond Latin-1 and below Qt's codes for function and editing keys.
+bool IsNonLatinCharacter(int qtKey) { return qtKey > 0xFF && qtKey < Qt::Key_Escape; }
+
+// The key's virtual-key code; with Ctrl or Alt held, a letter of a non-Latin layout counts as the
+// Latin letter on the same key, as desktop programs match their shortcuts.
+std::uint16_t VirtualKey(const QKeyEvent& key, std::uint8_t flags) {
+  const bool commandKey = (flags & (FCONTROL | FALT)) != 0;
+  if (commandKey && IsNonLatinCharacter(key.key())) return LatinVirtualKey(key.nativeScanCode());
+  return VirtualKey(key.key());
 }
 
 std::uint8_t ModifierFlags(Qt::KeyboardModifiers modifiers) {
@@ -49,8 +62,8 @@ class AcceleratorFilter : public QObject {
 
  private:
   const ACCEL* Find(const QKeyEvent& key) const {
-    const std::uint16_t code = VirtualKey(key.key());
     const std::uint8_t flags = ModifierFlags(key.modifiers());
+    const std::uint16_t code = VirtualKey(key, flags);
     for (const ACCEL& entry : table_) {
       if (code != 0 && entry.key == code && (entry.fVirt | FVIRTKEY) == flags) return &entry;
     }

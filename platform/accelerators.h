@@ -24,4 +24,5 @@ struct ACCEL {
 // Attaches the table to the window, replacing any table it had. While a widget of this window has
 // the focus, a key press that matches an entry (key and exactly its Ctrl, Shift and Alt flags) is
 // sent to the window as WM_COMMAND with the command id in the low word and 1 in the high word.
+// With Ctrl or Alt held, a letter of a non-Latin layout matches as the Latin letter on its key.
 void SetAcceleratorTable(DialogWindow* window, std::vector<ACCEL> table);

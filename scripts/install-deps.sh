@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox python3
   fonts-dejavu-core
