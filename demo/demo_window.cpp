@@ -9,6 +9,12 @@
 
 namespace {
 
+// The sprite of the window being made; the initialisation event puts it into DemoState.
+QString& DemoSprite() {
+  static QString path;
+  return path;
+}
+
 void Initialise() {
   demoState.frequency = QueryPerformanceFrequency();
   demoState.centered = 1;
@@ -17,7 +23,7 @@ void Initialise() {
   demoState.transparentColor = 0;
   demoState.showOutlines = 0;
   demoState.zoomPercent = 100;
-  demoState.spritePath = QStringLiteral("sprites/world.png");
+  demoState.spritePath = DemoSprite();
   demoState.dialog->SetTimer(ID_DEMOTIMER, kTimerPeriodMs);
 }
 
@@ -46,8 +52,9 @@ void StampBatch() {
 
 }  // namespace
 
-DialogWindow* CreateDemoWindow() {
+DialogWindow* CreateDemoWindow(const QString& spritePath) {
   demoState = DemoState{};
+  DemoSprite() = spritePath;
   auto* window = new DialogWindow(DemoCallback);
   demoState.dialog = window;
   window->setWindowTitle(QStringLiteral("Spinmark"));

@@ -1,10 +1,16 @@
 // rotamark: the interactive sprite stamper.
 #include <QApplication>
 
+#include "platform/command_line.h"
 #include "tool/main_window.h"
+#include "tool/tool_options.h"
 
 int main(int argc, char** argv) {
+  IdentifyApplication(QStringLiteral("rotamark"), QStringLiteral(ROTAMARK_VERSION));
+  ToolCommandLine commandLine;
+  commandLine.AnswerHelpOrVersion(argc, argv);
   QApplication app(argc, argv);
+  toolOptions = commandLine.Parse(QApplication::arguments());
   RunMainWindow();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "artwork/icon_resources.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
+#include "tool/tool_options.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
 
@@ -78,6 +79,7 @@ void StartUp() {
   EnsurePictureFolder();
   CreateInterfaceFont();
   ExchangeSettings(QStringLiteral("get"));
+  ApplyToolOptions();
   BuildToolbarImages();
   BuildToolbar();
   ConvertAngleForUse();

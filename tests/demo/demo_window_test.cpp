@@ -37,8 +37,8 @@ class DemoWindowTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png"),
                             QStringLiteral("sprites/world.png")));
   }
-  void open() {
-    window_ = CreateDemoWindow();
+  void open(const QString& spritePath = QString::fromLatin1(kDefaultDemoSprite)) {
+    window_ = CreateDemoWindow(spritePath);
     StartDialog(window_);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
   }
@@ -98,6 +98,16 @@ TEST_F(DemoWindowTest, AMissingSpriteBeepsEveryStampAndStillTimesTheBatch) {
   tick();
   EXPECT_EQ(BeepCount(), beeps + kStampsPerTick);
   EXPECT_TRUE(kCaption.match(window_->windowTitle()).hasMatch()) << window_->windowTitle().toStdString();
+}
+
+TEST_F(DemoWindowTest, AGivenSpriteIsStampedInsteadOfTheDefault) {
+  copySprite();
+  ASSERT_TRUE(QFile::rename(QStringLiteral("sprites/world.png"), QStringLiteral("given.png")));
+  open(QStringLiteral("given.png"));
+  const int beeps = BeepCount();
+  tick();
+  EXPECT_EQ(BeepCount(), beeps) << "the given sprite is found, the missing default is not looked for";
+  EXPECT_NE(canvas()->target().picture.pixel(147, 116), ToQRgb(SystemButtonFaceColor()));
 }
 
 TEST_F(DemoWindowTest, TheTimerTicksOnItsOwn) {

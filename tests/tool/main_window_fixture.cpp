@@ -13,6 +13,7 @@
 #include "platform/module_path.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
+#include "tool/tool_options.h"
 
 void MainWindowTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
@@ -22,6 +23,7 @@ void MainWindowTest::SetUp() {
   ASSERT_TRUE(QFile::copy(sprite, folder() + QStringLiteral("sprites/world.png"))) << sprite.toStdString();
   OverrideModuleFileName(folder() + QStringLiteral("rotamark"));
   QDir::setCurrent(dir_.path());
+  toolOptions = {};
 }
 
 void MainWindowTest::TearDown() {

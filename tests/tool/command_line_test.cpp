@@ -1,0 +1,109 @@
+// Both programs' command lines, run as the user runs them: --help and --version answer without a
+// window system, a wrong command line is refused with status 2, and a sprite given to rotamark
+// replaces the one from its settings.
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+
+#include "tests/tool/main_window_fixture.h"
+#include "tool/profile_file.h"
+#include "tool/tool_options.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+struct ProgramRun {
+  int status;
+  QString out;
+  QString err;
+};
+
+// Runs a built program; `platform` is the window system it may use.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  process.setProcessEnvironment(environment);
+  process.start(qEnvironmentVariable("ROTAMARK_BIN") + QLatin1Char('/') + program, arguments);
+  EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+  const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return {status, QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A command line and a text its answer must hold.
+struct CommandLineCase {
+  const char* program;
+  QStringList arguments;
+  const char* expected;
+
+  std::string name() const { return std::string(program) + " " + arguments.join(QLatin1Char(' ')).toStdString(); }
+  ProgramRun run(const char* platform) const {
+    return RunProgram(QString::fromLatin1(program), arguments, QString::fromLatin1(platform));
+  }
+};
+
+TEST(CommandLineTest, HelpAndVersionAnswerWithoutAWindowSystem) {
+  const CommandLineCase cases[] = {
+      {"rotamark", {QStringLiteral("--help")}, "Usage: "},
+      {"rotamark", {QStringLiteral("-h")}, "[SPRITE]"},
+      {"rotamark", {QStringLiteral("--version")}, "rotamark 1.0\n"},
+      {"rotamark", {QStringLiteral("-v")}, "rotamark 1.0\n"},
+      {"rotamark", {QStringLiteral("some.png"), QStringLiteral("--help")}, "Sprite image file"},
+      {"spinmark", {QStringLiteral("--help")}, "[SPRITE]"},
+      {"spinmark", {QStringLiteral("--version")}, "spinmark 1.0\n"},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(c.name());
+    // Without a display the xcb platform cannot start, so a window would end the program abnormally.
+    const ProgramRun run = c.run("xcb");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.expected))) << run.out.toStdString();
+  }
+}
+
+TEST(CommandLineTest, AWrongCommandLinePrintsTheUsageOnStandardErrorAndExitsWithTwo) {
+  const CommandLineCase cases[] = {
+      {"rotamark", {QStringLiteral("--bogus")}, "Unknown option 'bogus'"},
+      {"rotamark", {QStringLiteral("a.png"), QStringLiteral("b.png")}, "Unexpected argument 'b.png'"},
+      {"spinmark", {QStringLiteral("-x")}, "Unknown option 'x'"},
+      {"spinmark", {QStringLiteral("a.png"), QStringLiteral("b.png")}, "Unexpected argument 'b.png'"},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(c.name());
+    const ProgramRun run = c.run("offscreen");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.expected))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: "))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  }
+}
+
+class CommandLineSpriteTest : public MainWindowTest {};
+
+TEST_F(CommandLineSpriteTest, ReplacesTheSettingsSpriteForTheRunAndIsSavedAbsolute) {
+  writeSettings({QStringLiteral("FileName=") + folder() + QStringLiteral("sprites/absent.png")});
+  ASSERT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), folder() + QStringLiteral("given.png")));
+  toolOptions.sprite = QStringLiteral("given.png");  // relative to the current directory, the folder
+  const QString expected = folder() + QStringLiteral("given.png");
+
+  open();
+  EXPECT_EQ(toolState.spritePath, expected);
+  EXPECT_EQ(fileNameBox()->text(), expected);
+  EXPECT_NE(canvasColor(200, 125), 0x00E6D8ADu) << "the given sprite is stamped at start";
+  close();
+  EXPECT_EQ(ProfileDocument::Load(settingsPath()).value(QStringLiteral("All"), QStringLiteral("FileName"), QString()),
+            expected);
+}
+
+TEST_F(CommandLineSpriteTest, NoSpriteKeepsTheOneFromTheSettings) {
+  const QString saved = folder() + QStringLiteral("sprites/world.png");
+  writeSettings({QStringLiteral("FileName=") + saved});
+  open();
+  EXPECT_EQ(fileNameBox()->text(), saved);
+}
+
+}  // namespace
