@@ -1,6 +1,7 @@
 """rotamark in a real X server, driven with the mouse and the keyboard as a user drives it."""
 
 import os
+import shutil
 import unittest
 
 from e2e_case import BACKGROUND, BLACK, CANVAS_TOP, FIRST_TARGET, E2ETestCase
@@ -80,6 +81,20 @@ class FirstRunTest(E2ETestCase):
         again = self.start_first_run()
         again.program.close()
         self.assertEqual(self.expected_first_run_settings(), self.folder.read_settings())
+
+
+class ReplacedProgramTest(E2ETestCase):
+    def test_a_program_file_replaced_while_it_runs_keeps_its_settings_and_picture(self):
+        tool = self.start_first_run()
+        executable = self.folder.file("rotamark")
+        shutil.copy2(executable, executable + ".new")
+        os.replace(executable + ".new", executable)  # as a rebuild or an update does
+        tool.program.close()
+        self.assertFalse(os.path.exists(self.folder.file(".ini")), "settings saved without the program's name")
+        self.assertEqual(" 100", self.settings()["Zoom"])
+        restarted = self.start_rotamark()
+        self.assertCanvasBecomes(restarted, tool.first_canvas, "the session picture restored")
+        restarted.program.close()
 
 
 class PlacementTest(E2ETestCase):
