@@ -226,7 +226,7 @@ void Load() {
   const Placement placement{ReadInteger(file, "Left", 200), ReadInteger(file, "Top", 200),
                             ReadInteger(file, "Width", 630), ReadInteger(file, "Height", 400)};
   if (toolState.dialog) PlaceWindow(*toolState.dialog, placement);
-  StoreSpritePath(file.value(kSection, QStringLiteral("FileName"), ProgramFolder() + QStringLiteral("sprites/world.png")));
+  StoreSpritePath(file.value(kSection, QStringLiteral("FileName"), DefaultSpritePath()));
   for (const FieldKey& key : FieldKeys()) {
     const long double value = ReadNumber(file, key.name, key.defaultValue);
     if (key.integer) *key.integer = RoundToInt32(value);
@@ -254,7 +254,7 @@ void Save() {
 
 }  // namespace
 
-QString SettingsFilePath() { return (ProgramFolder() + ProgramName() + QStringLiteral(".ini")).left(kMaxPathLength); }
+QString SettingsFilePath() { return ProgramFolder() + ProgramName() + QStringLiteral(".ini"); }
 
 void ExchangeSettings(const QString& mode) {
   if (mode == QLatin1String("get")) Load();

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// ProgramFolder + ProgramName + ".ini", at most 259 characters of it.
+// ProgramFolder + ProgramName + ".ini", whole however long the folder is: a cut path would name
+// another file.
 QString SettingsFilePath();
 
 // "get" loads the settings into ToolState and places the main window (ToolState.dialog) at the

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "common/number_text.h"
+#include "common/program_path.h"
 #include "common/text_value.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
@@ -16,7 +17,11 @@ float DegreesToRadians(long double degrees) {
   return static_cast<float>(static_cast<long double>(kRadiansPerDegree) * degrees);
 }
 
-void StoreSpritePath(const QString& text) { toolState.spritePath = text.left(kMaxPathLength); }
+QString DefaultSpritePath() { return ProgramFolder() + QStringLiteral("sprites/world.png"); }
+
+void StoreSpritePath(const QString& text) {
+  toolState.spritePath = text == DefaultSpritePath() ? text : text.left(kMaxPathLength);
+}
 
 void TakeSpritePathFromBox() {
   if (auto* box = qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))) StoreSpritePath(box->text());

@@ -18,7 +18,7 @@ struct ToolState {
   HWND canvas = nullptr;
   QFont font;
   std::vector<QImage> imageList;  // the toolbar's 24 x 24 pictures, in image-number order
-  QString spritePath;             // at most kMaxPathLength characters
+  QString spritePath;             // at most kMaxPathLength characters, unless it is DefaultSpritePath()
   COLORREF transparentColor = 0;
   COLORREF backgroundColor = 0;
   int zoomPercent = 0;
@@ -40,11 +40,15 @@ extern ToolState toolState;
 // Most characters a sprite path holds; longer text is cut.
 constexpr qsizetype kMaxPathLength = 259;
 
+// The default sprite below the program folder, ProgramFolder + "sprites/world.png".
+QString DefaultSpritePath();
+
 // The single-precision factor the tool turns degrees into radians with (0x3C8EF34D).
 constexpr float kRadiansPerDegree = 0.01745f;
 float DegreesToRadians(long double degrees);
 
-// Stores text into `spritePath`, cut after kMaxPathLength characters.
+// Stores text into `spritePath`, cut after kMaxPathLength characters; the default sprite's path,
+// which the tool builds from its own folder, is kept whole however long the folder is.
 void StoreSpritePath(const QString& text);
 // Takes `spritePath` from the file-name box.
 void TakeSpritePathFromBox();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QWindow>
 
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "canvas/canvas_engine.h"
 #include "platform/beep.h"
+#include "platform/module_path.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/ids.h"
 #include "tool/settings.h"
@@ -224,6 +226,60 @@ TEST_F(SettingsTest, FileNameIsCutAfter259Characters) {
   close();
   EXPECT_TRUE(hasLine("FileName=" + longName.left(259).toUtf8()));
 }
+
+// A program folder so long that its settings path, cut to 259 characters, would name another
+// entry: the program file itself, a sibling, the folder, or a file in the parent folder.
+struct LongFolderCase {
+  const char* name;
+  int folderLength;  // characters of the program folder, its final '/' included
+  enum { kFile, kFolder } cutNames;
+};
+
+class LongFolderTest : public SettingsTest, public ::testing::WithParamInterface<LongFolderCase> {
+ protected:
+  // A folder of exactly `length` characters below the temporary one, holding the default sprite.
+  QString makeProgramFolder(int length) const {
+    const QString deep = folder() + QString(length - static_cast<int>(folder().size()) - 1, u'd') + u'/';
+    EXPECT_TRUE(QDir().mkpath(deep + QStringLiteral("sprites")));
+    EXPECT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), deep + QStringLiteral("sprites/world.png")));
+    return deep;
+  }
+};
+
+TEST_P(LongFolderTest, SettingsAndDefaultSpriteUseTheWholePath) {
+  const LongFolderCase& c = GetParam();
+  const QString programFolder = makeProgramFolder(c.folderLength);
+  ASSERT_EQ(programFolder.size(), c.folderLength);
+  const QString settings = programFolder + QStringLiteral("rotamark.ini");
+  const QString cut = settings.left(259);
+  if (c.cutNames == LongFolderCase::kFile) WriteBytes(cut, "not the settings");
+  ASSERT_TRUE(QFileInfo::exists(cut)) << cut.toStdString();
+  OverrideModuleFileName(programFolder + QStringLiteral("rotamark"));
+  ASSERT_TRUE(QDir::setCurrent(programFolder));
+
+  const int beeps = BeepCount();
+  open();
+  EXPECT_EQ(BeepCount(), beeps) << "the default sprite is found";
+  EXPECT_EQ(toolState.spritePath, programFolder + QStringLiteral("sprites/world.png"));
+  EXPECT_NE(canvasColor(200, 125), kLightBlue) << "the default sprite is stamped";
+  QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
+  EXPECT_EQ(BeepCount(), beeps) << "a click takes the default sprite's path from the box whole";
+  close();
+  EXPECT_TRUE(ReadBytes(settings).startsWith("[All]\nLeft= 200\n")) << "the settings land beside the program";
+  if (c.cutNames == LongFolderCase::kFile) {
+    EXPECT_EQ(ReadBytes(cut), "not the settings");
+  } else {
+    EXPECT_TRUE(QFileInfo(cut).isDir());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LongFolderTest,
+    ::testing::Values(LongFolderCase{"CutNamesTheProgramFile", 259 - 8, LongFolderCase::kFile},
+                      LongFolderCase{"CutNamesASibling", 259 - 10, LongFolderCase::kFile},
+                      LongFolderCase{"CutNamesTheFolder", 260, LongFolderCase::kFolder},
+                      LongFolderCase{"CutNamesAFileInTheParent", 270, LongFolderCase::kFile}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SettingsTest, OnlyTheExactModesAct) {
   open();
