@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_engine.h"
-#include "platform/file_system.h"
+#include "platform/file_replace.h"
 
 namespace {
 

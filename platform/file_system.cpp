@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -27,14 +26,4 @@ void CreateFolder(const QString& path) {
 
 void DeleteFileAt(const QString& path) {
   if (!path.isEmpty()) QFile::remove(path);
-}
-
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // A buffered write can fail only when the buffer is flushed, which commit() does not check:
-  // flush first, so a short write never replaces the old file. Without commit() the temporary
-  // file is removed.
-  if (file.write(bytes) != bytes.size() || !file.flush()) return false;
-  return file.commit();
 }

@@ -1,6 +1,6 @@
 #include "tool/profile_file.h"
 
-#include "platform/file_system.h"
+#include "platform/file_replace.h"
 
 #include <QFile>
 

@@ -208,7 +208,10 @@ TEST_F(BmpFiles, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   const Bytes old = ReadBytes(Path("session.bmp"));
   {
     const ProtectedFolder guard(folder.path());
-    if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+    const ProtectedFolder file(Path("session.bmp"));
+    if (!guard.isProtected() || !file.isProtected()) {
+      GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+    }
     PatternBitmap(3, 3);
     SaveTargetBmp(Path("session.bmp"));
   }

@@ -79,7 +79,10 @@ TEST_F(ToolFaultsTest, ReadOnlyProgramFolder) {
   {
     const ProtectedFolder programFolder(folder());
     const ProtectedFolder pictureFolder(sprites());
-    if (!programFolder.isProtected() || !pictureFolder.isProtected()) {
+    const ProtectedFolder settingsFile(settingsPath());
+    const ProtectedFolder sessionPicture(sessionPath());
+    if (!programFolder.isProtected() || !pictureFolder.isProtected() || !settingsFile.isProtected() ||
+        !sessionPicture.isProtected()) {
       GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
     }
     open();
@@ -89,6 +92,44 @@ TEST_F(ToolFaultsTest, ReadOnlyProgramFolder) {
   expectPreviousRunIntact();
   EXPECT_EQ(EntriesOf(folder()), (QStringList{"rotamark.ini", "sprites"}));
   EXPECT_EQ(EntriesOf(sprites()), (QStringList{"session.bmp", "world.png"}));
+}
+
+// A shared installation: the folders take no new files, but the administrator made the settings
+// file and the session picture writable. Both are rewritten in place, and nothing is left beside them.
+TEST_F(ToolFaultsTest, ReadOnlyFoldersWithWritableFiles) {
+  writePreviousRun();
+  QSize canvasSize;
+  {
+    const ProtectedFolder programFolder(folder());
+    const ProtectedFolder pictureFolder(sprites());
+    if (!programFolder.isProtected() || !pictureFolder.isProtected()) {
+      GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+    }
+    open();
+    expectPreviousRunRestored();
+    angleLabel()->setText(QStringLiteral("Angle:  -35"));
+    canvasSize = canvasPicture().size();
+    close();
+  }
+  const QByteArray settings = ReadBytes(settingsPath());
+  EXPECT_TRUE(settings.contains("\nTheta=-35\n")) << settings.toStdString();
+  EXPECT_TRUE(settings.contains("\nLeft= 17\n")) << settings.toStdString();
+  const QImage saved(sessionPath());
+  EXPECT_EQ(saved.size(), canvasSize) << "the picture of this run replaced the previous one";
+  EXPECT_EQ(EntriesOf(folder()), (QStringList{"rotamark.ini", "sprites"}));
+  EXPECT_EQ(EntriesOf(sprites()), (QStringList{"session.bmp", "world.png"}));
+}
+
+// A save that was cut short (the program ended by a signal or a power cut) left a temporary copy
+// beside the session picture; the next save removes it and leaves every other entry alone.
+TEST_F(ToolFaultsTest, LeftoverOfAnInterruptedSaveIsRemoved) {
+  writePreviousRun();
+  WriteBytes(sprites() + QStringLiteral("session.bmp.saving.Ab3dE9"), QByteArray(5000, 'B'));
+  WriteBytes(sprites() + QStringLiteral("session.bmp.old"), "a copy of the user's");
+  open();
+  close();
+  EXPECT_EQ(EntriesOf(sprites()), (QStringList{"session.bmp", "session.bmp.old", "world.png"}));
+  EXPECT_EQ(EntriesOf(folder()), (QStringList{"rotamark.ini", "sprites"}));
 }
 
 struct FullDiskCase {

@@ -1,6 +1,7 @@
 #include "tests/support/protected_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -8,17 +9,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ProtectedFolder::ProtectedFolder(const QString& path) : native_(QFile::encodeName(path)) {
-  ::chmod(native_.constData(), 0555);
+ProtectedFolder::ProtectedFolder(const QString& path)
+    : native_(QFile::encodeName(path)), folder_(QFileInfo(path).isDir()) {
+  ::chmod(native_.constData(), folder_ ? 0555 : 0444);
   if (!isProtected()) immutable_ = setImmutable(true);
 }
 
 ProtectedFolder::~ProtectedFolder() {
   if (immutable_) setImmutable(false);
-  ::chmod(native_.constData(), 0700);
+  ::chmod(native_.constData(), folder_ ? 0700 : 0600);
 }
 
 bool ProtectedFolder::isProtected() const {
+  if (!folder_) {
+    const int fd = ::open(native_.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+  }
   const QByteArray probe = native_ + "/.probe";
   const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return true;
@@ -28,7 +36,7 @@ bool ProtectedFolder::isProtected() const {
 }
 
 bool ProtectedFolder::setImmutable(bool on) const {
-  const int fd = ::open(native_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(native_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   int flags = 0;
   bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;

@@ -298,7 +298,8 @@ TEST_F(ProfileFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   document.setValue(kAll, "Left", " 2");
   {
     const ProtectedFolder guard(folder);
-    if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder";
+    const ProtectedFolder file(path);
+    if (!guard.isProtected() || !file.isProtected()) GTEST_SKIP() << "this user can write into any folder";
     EXPECT_FALSE(document.Save(path));
   }
   EXPECT_EQ(ReadBytes(path), before);

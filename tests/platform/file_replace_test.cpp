@@ -1,0 +1,107 @@
+// Replacing a file's contents on real files in a temporary folder: the safe replacement, the
+// rewrite in place where the folder takes no new file, and the removal of what interrupted saves
+// left.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/file_replace.h"
+#include "tests/support/protected_folder.h"
+
+namespace {
+
+class FileReplace : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QString Path(const QString& name) const { return folder.filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  QByteArray Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  }
+  QStringList Entries() const {
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(FileReplace, ReplacesAndKeepsThePermissions) {
+  Write("session.bmp", "old bytes, longer than the new ones");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("session.bmp")).constData(), 0640), 0);
+  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  EXPECT_EQ(Read("session.bmp"), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("session.bmp")).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), QStringList{"session.bmp"});
+}
+
+TEST_F(FileReplace, WritesThroughALinkToTheFileItLeadsTo) {
+  Write("real.ini", "old");
+  ASSERT_TRUE(QFile::link(Path("real.ini"), Path("rotamark.ini")));
+  EXPECT_TRUE(ReplaceFileContents(Path("rotamark.ini"), "new"));
+  EXPECT_TRUE(QFileInfo(Path("rotamark.ini")).isSymLink());
+  EXPECT_EQ(Read("real.ini"), "new");
+}
+
+// A folder that takes no new file: an existing file that may be written is rewritten in place,
+// longer or shorter than before; a missing file cannot be made.
+TEST_F(FileReplace, FolderThatTakesNoNewFileRewritesTheFileInPlace) {
+  Write("longer.ini", "12345");
+  Write("shorter.ini", "a much longer old text");
+  const ProtectedFolder guard(folder.path());
+  if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  EXPECT_TRUE(ReplaceFileContents(Path("longer.ini"), "1234567890"));
+  EXPECT_TRUE(ReplaceFileContents(Path("shorter.ini"), "short"));
+  EXPECT_FALSE(ReplaceFileContents(Path("missing.ini"), "new"));
+  EXPECT_EQ(Read("longer.ini"), "1234567890");
+  EXPECT_EQ(Read("shorter.ini"), "short");
+  EXPECT_EQ(Entries(), (QStringList{"longer.ini", "shorter.ini"}));
+}
+
+// Only the temporary files of interrupted saves of the same file go: an entry of exactly that
+// name form that is a regular file and that no running save holds locked.
+TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
+  Write("session.bmp", "old");
+  Write("session.bmp.saving.Ab3dE9", QByteArray(4096, 'x'));  // an interrupted save
+  Write("session.bmp.saving.zzzzzz", "another");              // and an older one
+  Write("session.bmp.saving.held01", "a save still running");
+  Write("session.bmp.saving.toolong", "not of the name form");
+  Write("session.bmp.saving.", "nor this");
+  Write("session.bmp.old", "the user's copy");
+  Write("world.png.saving.Ab3dE9", "another file's save");
+  ASSERT_TRUE(QDir(folder.path()).mkdir("session.bmp.saving.folder"));
+  ASSERT_TRUE(QFile::link(Path("session.bmp.old"), Path("session.bmp.saving.link01")));
+  const int held = ::open(QFile::encodeName(Path("session.bmp.saving.held01")).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  ::close(held);
+  EXPECT_EQ(Read("session.bmp"), "new");
+  EXPECT_EQ(Entries(), (QStringList{"session.bmp", "session.bmp.old", "session.bmp.saving.", "session.bmp.saving.folder",
+                                    "session.bmp.saving.held01", "session.bmp.saving.link01", "session.bmp.saving.toolong",
+                                    "world.png.saving.Ab3dE9"}));
+  EXPECT_EQ(Read("session.bmp.old"), "the user's copy");
+}
+
+TEST_F(FileReplace, FailedSaveLeavesTheOldFileAndNothingBesideIt) {
+  Write("rotamark.ini", "old");
+  EXPECT_FALSE(ReplaceFileContents(Path("missing/rotamark.ini"), "new"));
+  EXPECT_FALSE(ReplaceFileContents(QString(), "new"));
+  EXPECT_EQ(Read("rotamark.ini"), "old");
+  EXPECT_EQ(Entries(), QStringList{"rotamark.ini"});
+}
+
+}  // namespace
