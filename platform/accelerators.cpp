@@ -14,6 +14,7 @@ std::uint16_t VirtualKey(int qtKey) {
     return static_cast<std::uint16_t>(qtKey);
   }
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (qtKey - Qt::Key_F1));
+  if (qtKey == Qt::Key_Backspace) return VK_BACK;
   return 0;
 }
 
@@ -44,9 +45,9 @@ class AcceleratorFilter : public QObject {
  public:
   static constexpr const char* kName = "acceleratorTable";
 
-  AcceleratorFilter(DialogWindow* window, std::vector<ACCEL> table)
+  AcceleratorFilter(DialogWindow* window, const QString& name, std::vector<ACCEL> table)
       : QObject(window), window_(window), table_(std::move(table)) {
-    setObjectName(QString::fromLatin1(kName));
+    setObjectName(name);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -77,7 +78,10 @@ class AcceleratorFilter : public QObject {
 }  // namespace
 
 void SetAcceleratorTable(DialogWindow* window, std::vector<ACCEL> table) {
-  const QString name = QString::fromLatin1(AcceleratorFilter::kName);
+  SetNamedAcceleratorTable(window, QString::fromLatin1(AcceleratorFilter::kName), std::move(table));
+}
+
+void SetNamedAcceleratorTable(DialogWindow* window, const QString& name, std::vector<ACCEL> table) {
   for (QObject* old : window->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) delete old;
-  qApp->installEventFilter(new AcceleratorFilter(window, std::move(table)));
+  qApp->installEventFilter(new AcceleratorFilter(window, name, std::move(table)));
 }

@@ -1,4 +1,4 @@
-// The open-file dialog: Qt's own file dialog, never the desktop's.
+// The open-file and save-file dialogs: Qt's own file dialog, never the desktop's.
 #pragma once
 
 #include <QPoint>
@@ -13,4 +13,10 @@
 // anyway. It is window-modal to `owner`, whose outer top-left corner plus `offset` is where its
 // own goes. The process's current directory is left as it was.
 QString GetOpenFileName(HWND owner, const QString& filter, const QString& initialFolder, const QString& initialName,
+                        QPoint offset);
+// Lets the user name a file to write and returns its full path, or an empty text when the dialog
+// is cancelled. `filters` are entries in Qt's form separated by ";;"; a name typed without a
+// suffix gets `defaultSuffix`. Replacing an existing file is confirmed in the dialog. Placement,
+// modality and the current directory as for GetOpenFileName.
+QString GetSaveFileName(HWND owner, const QString& filters, const QString& defaultSuffix, const QString& initialFolder,
                         QPoint offset);

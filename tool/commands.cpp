@@ -15,6 +15,7 @@
 #include "platform/shell_open.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
+#include "tool/picture_export.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
 
@@ -149,6 +150,8 @@ void HandleCommand(WPARAM wParam) {
     case ID_ZOOM: StepZoom(); break;
     case ID_HELP: ShellOpen(toolState.dialog, HelpAddress()); break;
     case ID_LOCALHELP: DrawLocalHelp(); break;
+    case ID_SAVEPICTURE: SavePictureAs(); break;
+    case ID_COPYPICTURE: CopyPicture(); break;
     default: break;
   }
 }

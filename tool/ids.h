@@ -16,6 +16,12 @@ constexpr int ID_ZOOM = 511;
 constexpr int ID_HELP = 513;
 constexpr int ID_LOCALHELP = 518;
 
+// Commands for keeping the work, from the work keys and the canvas's context menu.
+constexpr int ID_UNDO = 520;
+constexpr int ID_REDO = 521;
+constexpr int ID_SAVEPICTURE = 522;
+constexpr int ID_COPYPICTURE = 523;
+
 constexpr int ID_CANVAS = 514;
 constexpr int ID_FILENAME = 515;
 constexpr int ID_TOOLBAR = 516;

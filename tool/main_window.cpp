@@ -9,6 +9,7 @@
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"
 #include "tool/accelerator_table.h"
+#include "tool/canvas_menu.h"
 #include "tool/canvas_mouse.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
@@ -18,6 +19,7 @@
 #include "tool/tool_options.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
+#include "tool/work_keys.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ void PrepareCanvas() {
 
 void StartUp() {
   BuildAccelerators();
+  BuildWorkKeys();
   EnsurePictureFolder();
   CreateInterfaceFont();
   ExchangeSettings(QStringLiteral("get"));
@@ -85,6 +88,7 @@ void StartUp() {
   ConvertAngleForUse();
   qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))->setText(toolState.spritePath);
   HookCanvas();
+  InstallCanvasMenu();
   PrepareCanvas();
   DrawInstructions();
   DiscardStaleSessionPicture();

@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/window_proc.h"
+#include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/ids.h"
 #include "tool/tool_state.h"
@@ -56,35 +57,6 @@ enum class Way { Toolbar, Key };
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
   return info.param == Way::Toolbar ? "Toolbar" : "Key";
 }
-
-// Answers the first visible window of type T, from inside the event loop that waits for it.
-template <typename T>
-class Answer {
- public:
-  explicit Answer(std::function<void(T*)> act) : act_(std::move(act)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(5);
-  }
-  Answer(const Answer&) = delete;
-  Answer& operator=(const Answer&) = delete;
-  bool shown() const { return shown_; }
-
- private:
-  void Poll() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* window = qobject_cast<T*>(widget);
-      if (!window || !window->isVisible()) continue;
-      timer_.stop();
-      shown_ = true;
-      act_(window);
-      return;
-    }
-  }
-
-  std::function<void(T*)> act_;
-  QTimer timer_;
-  bool shown_ = false;
-};
 
 // Clicks a dialog button; a missing or disabled one fails the test and rejects the dialog, so that
 // the command waiting for it goes on.

@@ -1,0 +1,52 @@
+#include "tool/canvas_menu.h"
+
+#include <QMenu>
+
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "tool/ids.h"
+#include "tool/picture_export.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+struct MenuEntry {
+  const char* caption;
+  const char* keys;  // shown beside the caption; the work keys carry them out
+  int command;
+  bool (*canAct)();
+};
+
+constexpr MenuEntry kCanvasMenu[] = {
+    {"Save Picture As...", "Ctrl+Shift+S", ID_SAVEPICTURE, CanExportPicture},
+    {"Copy Picture", "Ctrl+Shift+C", ID_COPYPICTURE, CanExportPicture},
+};
+
+}  // namespace
+
+void InstallCanvasMenu() {
+  QWidget* canvas = GetDlgItem(toolState.dialog, ID_CANVAS);
+  canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(canvas, &QWidget::customContextMenuRequested, canvas,
+                   [canvas](QPoint at) { ShowCanvasMenu(canvas->mapToGlobal(at)); });
+}
+
+void FillCanvasMenu(QMenu& menu) {
+  for (const MenuEntry& entry : kCanvasMenu) {
+    // The text after the tab is shown as the entry's key; no shortcut is made, so the keys act
+    // only through the work keys, also while the menu is closed.
+    QAction* action = menu.addAction(QString::fromLatin1(entry.caption) + QLatin1Char('\t') +
+                                     QString::fromLatin1(entry.keys));
+    action->setData(entry.command);
+    action->setEnabled(entry.canAct());
+  }
+}
+
+void ShowCanvasMenu(QPoint globalPosition) {
+  QMenu menu(toolState.dialog);
+  FillCanvasMenu(menu);
+  const QAction* picked = menu.exec(globalPosition);
+  if (picked && toolState.dialog) {
+    toolState.dialog->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(picked->data().toInt()), 0), 0);
+  }
+}

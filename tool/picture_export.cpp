@@ -1,0 +1,79 @@
+#include "tool/picture_export.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "canvas/canvas_control.h"
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "tool/ids.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+// Where the save dialog opens, from the main window's outer top-left corner, as the open dialog.
+constexpr QPoint kSaveDialogOffset{100, 100};
+constexpr int kJpegQuality = 95;
+
+QByteArray FormatForName(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return QByteArrayLiteral("JPEG");
+  if (suffix == QLatin1String("bmp")) return QByteArrayLiteral("BMP");
+  return QByteArrayLiteral("PNG");
+}
+
+// The folder the save dialog last wrote to in this run; empty before the first save.
+QString& LastSaveFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+QImage VisibleCanvasPicture() {
+  auto* canvas = static_cast<CanvasControl*>(GetDlgItem(toolState.dialog, ID_CANVAS));
+  if (!canvas) return {};
+  // The canvas reaches below the window's client area; only what lies inside it is seen.
+  const QRect client = QRect(QPoint(0, 0), toolState.dialog->size()).translated(-canvas->pos());
+  const QImage& picture = canvas->target().picture;
+  const QRect seen = client & canvas->rect() & picture.rect();
+  return seen.isEmpty() ? QImage() : picture.copy(seen);
+}
+
+bool CanExportPicture() { return !VisibleCanvasPicture().isNull(); }
+
+QString WritePictureFile(const QImage& picture, const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  QImageWriter writer(&file, FormatForName(path));
+  if (writer.format() == "JPEG") writer.setQuality(kJpegQuality);
+  if (!writer.write(picture)) {
+    file.cancelWriting();
+    return writer.errorString();
+  }
+  return file.commit() ? QString() : file.errorString();
+}
+
+void SavePictureAs() {
+  const QImage picture = VisibleCanvasPicture();
+  if (picture.isNull()) return;
+  const QString path = GetSaveFileName(toolState.dialog,
+                                       QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
+                                       QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
+  if (path.isEmpty()) return;
+  LastSaveFolder() = QFileInfo(path).absolutePath();
+  const QString failure = WritePictureFile(picture, path);
+  if (failure.isEmpty()) return;
+  MessageBoxW(toolState.dialog, QStringLiteral("The picture could not be saved as %1:\n%2").arg(path, failure),
+              QStringLiteral("Save Picture As"), MB_OK);
+}
+
+void CopyPicture() {
+  const QImage picture = VisibleCanvasPicture();
+  if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
+}
