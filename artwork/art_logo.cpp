@@ -8,9 +8,6 @@
 namespace art {
 namespace {
 
-// The logo is designed in a 48-unit grid; strokes are thick enough to survive at 16 pixels.
-constexpr int kGrid = 48;
-
 void PaintUprightSquare(QPainter& p) {
   p.setPen(QPen(kBlue, 2.5));
   p.setBrush(kSky);
@@ -38,18 +35,23 @@ void PaintPivot(QPainter& p) {
 }
 
 QImage DrawLogo(int size) {
-  ArtCanvas canvas(size, kGrid);
-  PaintUprightSquare(canvas.painter());
-  PaintTurnedSquare(canvas.painter());
-  PaintPivot(canvas.painter());
+  ArtCanvas canvas(size, kLogoGrid);
+  PaintLogo(canvas.painter());
   return canvas.finish();
 }
 
 }  // namespace
 
+// Strokes are thick enough in the 48-unit grid to survive at 16 pixels.
+void PaintLogo(QPainter& p) {
+  PaintUprightSquare(p);
+  PaintTurnedSquare(p);
+  PaintPivot(p);
+}
+
 PictureList DrawLogos() {
   PictureList logos;
-  for (const int size : {16, 24, 32, 48}) {
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
     logos.push_back({QStringLiteral("logo%1").arg(size), DrawLogo(size)});
   }
   return logos;

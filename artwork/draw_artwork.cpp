@@ -1,9 +1,11 @@
 // Draws the project's artwork and writes it as PNG files into the folder named on the
-// command line: the default sprite "world.png", the logo "logo16.png" ... "logo48.png" and
-// the nine toolbar pictures "xopen.png" ... "xzoom.png". Needs no display: only QImage
+// command line: the default sprite "world.png", the logo "logo16.png" ... "logo256.png" and
+// its scalable form "logo.svg", and the nine toolbar pictures "xopen.png" ... "xzoom.png". Needs no display: only QImage
 // painting is used, and no text, so the output is the same on every machine.
 #include <QDir>
 #include <QImageWriter>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <cstdio>
 
 #include "artwork/art_globe.h"
@@ -34,6 +36,24 @@ bool WritePicture(const QDir& folder, const art::NamedPicture& picture) {
   return false;
 }
 
+// The logo drawn by the same painting as its pictures, into an SVG file in the logo's grid.
+bool WriteScalableLogo(const QDir& folder) {
+  const QString path = folder.filePath(QStringLiteral("logo.svg"));
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(QSize(art::kLogoGrid, art::kLogoGrid));
+  svg.setViewBox(QRect(0, 0, art::kLogoGrid, art::kLogoGrid));
+  svg.setTitle(QStringLiteral("Rotamark"));
+  QPainter painter;
+  if (!painter.begin(&svg)) {
+    std::fprintf(stderr, "draw_artwork: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  art::PaintLogo(painter);
+  return painter.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,5 +70,6 @@ int main(int argc, char** argv) {
   for (const art::NamedPicture& picture : AllPictures()) {
     ok = WritePicture(folder, picture) && ok;
   }
+  ok = WriteScalableLogo(folder) && ok;
   return ok ? 0 : 1;
 }

@@ -19,7 +19,7 @@ struct IconCase {
 };
 
 const IconCase kIconCases[] = {
-    {"logo", {16, 24, 32, 48}}, {"xopen", {24}},     {"xclear", {24}},
+    {"logo", {16, 24, 32, 48, 64, 128, 256}}, {"xopen", {24}}, {"xclear", {24}},
     {"xreset", {24}},           {"xcentered", {24}}, {"xautoclear", {24}},
     {"xhelp", {24}},            {"xonlyone", {24}},  {"xoutlines", {24}},
     {"xzoom", {24}},
