@@ -1,27 +1,45 @@
 # Install rules. The programs keep their settings file beside them and their sprites in a
 # "sprites" folder beside them, so both programs and that folder go into one folder of their own,
-# lib/rotamark; bin/ gets launchers that start each program in that folder (spinmark reads its
-# sprite relative to the current directory, rotamark its session picture). A per-user install
-# (cmake --install build --prefix ~/.local) leaves that folder writable by its user.
+# <libdir>/rotamark; <bindir> gets launchers that start each program in a folder it may write
+# (spinmark reads its sprite relative to the current directory, rotamark its session picture).
+# Every folder comes from GNUInstallDirs, so a distribution can move it.
 if(NOT TARGET rotamark OR NOT TARGET spinmark)
   return()
 endif()
 
-set(ROTAMARK_PROGRAMS_DIR lib/rotamark)
+include(GNUInstallDirs)
+
+set(ROTAMARK_PROGRAMS_DIR ${CMAKE_INSTALL_LIBDIR}/rotamark)
 set(desktop_dir ${CMAKE_CURRENT_LIST_DIR}/../desktop)
+set(pictures_dir ${CMAKE_BINARY_DIR}/artwork/pictures)
 
 install(TARGETS rotamark spinmark RUNTIME DESTINATION ${ROTAMARK_PROGRAMS_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/bin/sprites/world.png DESTINATION ${ROTAMARK_PROGRAMS_DIR}/sprites)
 install(FILES ${CMAKE_BINARY_DIR}/bin/rotamark-guide.html DESTINATION ${ROTAMARK_PROGRAMS_DIR})
 
-file(RELATIVE_PATH ROTAMARK_BIN_TO_PROGRAMS /prefix/bin /prefix/${ROTAMARK_PROGRAMS_DIR})
+# The launchers copy these files into a user's own program folder when the installed one is not
+# theirs to write.
+set(ROTAMARK_PROGRAM_FILES "rotamark spinmark rotamark-guide.html sprites/world.png")
+file(RELATIVE_PATH ROTAMARK_BIN_TO_PROGRAMS ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/rotamark)
 foreach(ROTAMARK_PROGRAM rotamark spinmark)
   configure_file(${desktop_dir}/launcher.sh.in ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} @ONLY)
-  install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} DESTINATION bin)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${desktop_dir}/${ROTAMARK_PROGRAM}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-install(FILES ${CMAKE_BINARY_DIR}/artwork/pictures/logo48.png
-  DESTINATION share/icons/hicolor/48x48/apps RENAME rotamark.png)
+foreach(size ${ROTAMARK_LOGO_SIZES})
+  install(FILES ${pictures_dir}/logo${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME rotamark.png)
+endforeach()
+install(FILES ${pictures_dir}/logo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME rotamark.svg)
+install(FILES ${desktop_dir}/org.rotamark.Rotamark.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Named after the package rather than the CMake project, as Debian expects.
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rotamark)
+
 install(CODE "set(ROTAMARK_DESKTOP_TEMPLATE \"${desktop_dir}/rotamark.desktop.in\")
-set(ROTAMARK_PROGRAMS_DIR \"${ROTAMARK_PROGRAMS_DIR}\")")
+set(ROTAMARK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+set(ROTAMARK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(SCRIPT ${desktop_dir}/install_desktop_entry.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox python3
-  fonts-dejavu-core
+  fonts-dejavu-core appstream dpkg-dev man-db
 )
 
 missing=()
