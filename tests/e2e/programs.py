@@ -44,10 +44,10 @@ class ProgramFolder:
 
 
 class RunningProgram:
-    def __init__(self, session, executable, cwd, environment=None):
+    def __init__(self, session, executable, cwd, environment=None, arguments=()):
         self.session = session
         self._log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable], cwd=cwd, env=dict(session.environment(), **(environment or {})),
+        self.process = subprocess.Popen([executable, *arguments], cwd=cwd, env=dict(session.environment(), **(environment or {})),
                                         stdout=self._log, stderr=subprocess.STDOUT,
                                         preexec_fn=end_with_parent)
         self.window = None

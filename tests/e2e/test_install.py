@@ -57,6 +57,12 @@ class InstallTest(E2ETestCase):
     def assertExecutable(self, path):
         self.assertTrue(os.path.isfile(path) and os.access(path, os.X_OK), "%s is not an executable file" % path)
 
+    def forget_the_last_run(self):
+        """Removes the settings and the session picture that a test's run left in the shared install."""
+        for path in (os.path.join(self.programs, "rotamark.ini"), os.path.join(self.programs, "sprites", "session.bmp")):
+            if os.path.exists(path):
+                os.remove(path)
+
     def test_the_install_lays_out_programs_sprites_guide_launchers_and_desktop_entry(self):
         for name in ("rotamark", "spinmark"):
             self.assertExecutable(os.path.join(self.programs, name))
@@ -98,7 +104,12 @@ class InstallTest(E2ETestCase):
             result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
                                     env=environment, timeout=60)
             self.assertEqual((0, ""), (result.returncode, result.stderr), name)
-            self.assertRegex(result.stdout, r"NAME\s+%s - " % name)
+            page_text = result.stdout.replace("\u2212", "-").replace("\u2010", "-")
+            self.assertRegex(page_text, r"NAME\s+%s - " % name)
+            help_text = run(os.path.join(self.programs, name), "--help")
+            for option in sorted(set(re.findall(r"(?<![\w-])--?[a-z][a-z-]*", help_text))):
+                self.assertRegex(page_text, r"(?<![\w-])%s(?![\w-])" % re.escape(option),
+                                 "%s --help names %s, its man page does not" % (name, option))
 
     def test_rotamark_started_elsewhere_keeps_its_files_beside_the_program(self):
         elsewhere = tempfile.TemporaryDirectory(prefix="rotamark-e2e-cwd-")
@@ -114,6 +125,21 @@ class InstallTest(E2ETestCase):
         _, picture = read_bmp(os.path.join(self.programs, "sprites", "session.bmp"))
         self.assertEqual((client.width, client.height), (picture.width, picture.height))
         self.assertEqual([], os.listdir(elsewhere.name), "files written to the starting folder")
+
+    def test_a_sprite_named_relative_to_the_starting_folder_is_that_file(self):
+        elsewhere = tempfile.TemporaryDirectory(prefix="rotamark-e2e-cwd-")
+        self.addCleanup(elsewhere.cleanup)
+        os.mkdir(os.path.join(elsewhere.name, "mine"))
+        sprite = os.path.join(elsewhere.name, "mine", "sprite.png")
+        with open(self.folder.file("sprites", "world.png"), "rb") as source, open(sprite, "wb") as copy:
+            copy.write(source.read())
+        self.addCleanup(self.forget_the_last_run)
+        tool = self.start_rotamark(cwd=elsewhere.name, executable=self.installed("bin", "rotamark"),
+                                   arguments=[os.path.join("mine", "sprite.png")])
+        tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
+        tool.program.close()
+        with open(os.path.join(self.programs, "rotamark.ini"), encoding="utf-8") as file:
+            self.assertIn("FileName=" + os.path.realpath(sprite) + "\n", file.read())
 
     def test_spinmark_started_elsewhere_finds_its_sprite(self):
         elsewhere = tempfile.TemporaryDirectory(prefix="rotamark-e2e-cwd-")
