@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, only those that are missing.
+# Installs the Debian packages that building and running the programs need, only those that are
+# missing; with --tests also those that the tests, benchmarks, fuzzing and packaging need.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils openbox python3
-  fonts-dejavu-core appstream dpkg-dev man-db
+  qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev python3
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-utils openbox fonts-dejavu-core
+  appstream dpkg-dev man-db
+)
+case "${1:-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 # Warnings are errors in both builds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" --tests
 python3 "$root/scripts/check_layers.py" "$root"
 jobs="$(nproc)"
 
