@@ -1,8 +1,8 @@
-// SaveTargetBmp: the current target's picture as an uncompressed, bottom-up 24-bit BMP file.
+// SaveTargetBmp: a target's picture as an uncompressed, bottom-up 24-bit BMP file.
 #include <QByteArray>
 #include <cstdint>
 
-#include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -41,8 +41,7 @@ QByteArray EncodeBmp(const QImage& picture) {
 
 }  // namespace
 
-void SaveTargetBmp(const QString& path) {
-  const DrawTarget* target = CurrentTarget();
-  if (!target || target->picture.isNull()) return;
-  ReplaceFileContents(path, EncodeBmp(target->picture));
+void SaveTargetBmp(DrawTarget& target, const QString& path) {
+  FitToControl(target);
+  if (!target.picture.isNull()) ReplaceFileContents(path, EncodeBmp(target.picture));
 }

@@ -1,20 +1,12 @@
-// The canvas engine: canvas controls and off-screen bitmaps, one of which is the thread's current
-// drawing target, and the drawing operations that act on that target.
+// The canvas engine as its callers know it: one of the canvas controls and off-screen bitmaps is
+// the thread's current drawing target, and the operations below act on that target through the
+// drawing operations of canvas/draw_target.h.
 //
 // Colours are 0x00BBGGRR colour references; a few operations take the special values below. Every
-// operation does nothing while there is no current target. Coordinates are pixels of the target's
-// picture, origin at its top-left corner; drawing outside the picture is clipped away.
+// operation does nothing while there is no current target.
 #pragma once
 
-#include <QFont>
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QString>
-
-#include "platform/messages.h"
-
-class CanvasControl;
+#include "canvas/draw_target.h"
 
 constexpr int kDefaultColor = -1;      // SetTargetColors: system default; ClearTarget: background
 constexpr int kTransparentText = -2;   // SetTargetColors background: text boxes left transparent
@@ -22,45 +14,7 @@ constexpr int kKeepColor = -3;         // SetTargetColors: keep the present valu
 constexpr int kNoFill = -2;            // DrawBox fill colour: inside untouched
 constexpr int kFillWithLine = -1;      // DrawBox fill colour: inside in the line colour
 
-// Largest picture the engine makes: each side at most kMaxBitmapSide pixels and at most
-// kMaxBitmapPixels pixels in all (256 MiB at 4 bytes a pixel). NewBitmap fails above it without
-// allocating; a canvas control larger than that keeps a picture of the largest allowed size,
-// anchored at its top-left corner; RenderImageFile does not load a file whose picture is larger.
-constexpr int kMaxBitmapSide = 32767;
-constexpr long long kMaxBitmapPixels = 1LL << 26;
-
-// Whether a picture of that size is within the cap (and not empty).
-constexpr bool BitmapFitsCap(long long width, long long height) {
-  return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-         width * height <= kMaxBitmapPixels;
-}
-
-// One drawing target: a canvas control's picture or an off-screen bitmap, with its drawing state.
-struct DrawTarget {
-  QImage picture;          // Format_RGB32
-  COLORREF foreground = 0;
-  COLORREF background = 0;
-  bool transparentText = false;
-  bool inclusive = false;
-  QFont font;
-  QPoint textPos;
-  CanvasControl* control = nullptr;  // the canvas that owns this target, null for a bitmap
-  bool deferred = true;
-  // What the screen has not shown yet: the area changed since the last repaint from the picture,
-  // and whether the picture was handed out by TargetDC without MarkTargetChanged following.
-  QRect changed;
-  bool unmarkedDirectAccess = false;
-};
-
 using BitmapHandle = DrawTarget*;  // null (0) on failure
-
-// Conversions between colour references and Qt's 0xFFRRGGBB pixels; the high byte of a colour
-// reference is ignored.
-QRgb ToQRgb(COLORREF color);
-COLORREF ToColorRef(QRgb pixel);
-// The system colours a new target starts with.
-COLORREF SystemWindowTextColor();
-COLORREF SystemButtonFaceColor();
 
 // A canvas control with that id anywhere below `window`; anything else leaves no current target.
 void SelectTarget(HWND window, int controlId, bool deferred);

@@ -2,7 +2,7 @@
 // control.
 #pragma once
 
-#include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 
 // Gives a new target the drawing state every target starts with and makes it known to
 // SelectTarget, until ForgetTarget.
