@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer above its own.
 
-The folders stack one way: platform <- common <- canvas <- render <- tool and demo, with
-artwork (the pictures and their lookup) standing alone below the programs. A folder may include
+The folders stack one way: platform <- common <- canvas <- render <- sheet <- tool, and render <-
+demo, with artwork (the pictures and their lookup) standing alone below the programs. A folder may include
 its own headers and those of the folders listed for it; tests, bench and fuzz may include any.
 Every other top-level folder holding C++ sources must be given a place here.
 
@@ -18,8 +18,9 @@ ALLOWED = {
     "common": {"platform"},
     "canvas": {"platform", "common"},
     "render": {"platform", "common", "canvas"},
+    "sheet": {"platform", "common", "canvas", "render"},
     "artwork": set(),
-    "tool": {"platform", "common", "canvas", "render", "artwork"},
+    "tool": {"platform", "common", "canvas", "render", "sheet", "artwork"},
     "demo": {"platform", "common", "canvas", "render", "artwork"},
 }
 UNRESTRICTED = {"tests", "bench", "fuzz"}

@@ -1,0 +1,41 @@
+// A sprite read, decoded and scaled once, then turned as often as an export needs, each turn giving
+// exactly the pixels a stamp of it at that angle puts on a canvas.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+#include "platform/messages.h"
+#include "render/sprite_scale.h"
+#include "render/stamp_types.h"
+
+class TurnableSprite {
+ public:
+  // Reads the sprite at `path` and scales it by `zoomPercent`. On failure returns nothing and sets
+  // `problem` to a one-line reason: the file is missing, does not decode, has no pixels at that
+  // zoom, or is too large to turn.
+  static std::optional<TurnableSprite> Load(const QString& path, int zoomPercent, QString& problem);
+
+  // Side of the square every turn fits in, and the point of that square the sprite turns about.
+  int Side() const { return side_; }
+  QPoint Pivot() const { return QPoint(side_ / 2, side_ / 2); }
+
+  // Fills `square` (Side() x Side(), Format_RGB32) with the key colour and stamps the sprite turned
+  // by `radians` centred on the pivot, leaving out `key` (0x00BBGGRR) as a stamp does.
+  void DrawTurned(float radians, COLORREF key, QImage& square) const;
+
+ private:
+  TurnableSprite(QSize decoded, int zoomPercent, int side, ScaledSprite scaled)
+      : decoded_(decoded), zoomPercent_(zoomPercent), side_(side), scaled_(std::move(scaled)) {}
+
+  QSize decoded_;
+  int zoomPercent_;
+  int side_;
+  ScaledSprite scaled_;
+};
+
+// The smallest rectangle holding every pixel of `square` whose colour differs from `key`; empty
+// when there is none.
+QRect DrawnBounds(const QImage& square, COLORREF key);
