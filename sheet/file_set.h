@@ -11,7 +11,8 @@ struct FileToWrite {
 };
 
 // Writes each file's bytes to a temporary file beside it, and only once all of them are written
-// and flushed renames them into place, replacing what was there. A failure removes every
-// temporary file and every file already renamed, and returns a one-line reason; success returns
-// an empty text.
+// and flushed renames them into place, replacing what was there. A path that names a folder fails
+// before anything is written. A failure removes every temporary file and every file already
+// renamed (a rename can fail only in rare cases, such as a file of another user in a shared
+// folder), and returns a one-line reason; success returns an empty text.
 QString WriteFileSet(const std::vector<FileToWrite>& files);

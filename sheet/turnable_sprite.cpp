@@ -15,10 +15,11 @@ StampGeometry GeometryAt(QSize decoded, float radians, int side, int zoomPercent
                               zoomPercent);
 }
 
-// Whether a sprite of that size can be scaled and turned within the largest picture.
-bool FitsWhenTurned(QSize size, int zoomPercent) {
+// Whether a sprite with pixels at that size is too large to scale and turn within the largest
+// picture.
+bool TooLargeToTurn(QSize size, int zoomPercent) {
   const StampGeometry g = GeometryAt(size, 0, 0, zoomPercent);
-  return BitmapFitsCap(g.W, g.H) && BitmapFitsCap(g.S, g.S);
+  return g.W > 0 && g.H > 0 && !(BitmapFitsCap(g.W, g.H) && BitmapFitsCap(g.S, g.S));
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoom
   SpriteFile file(path);
   const QString tooLarge = QStringLiteral("the sprite %1 is too large to turn at zoom %2").arg(path).arg(zoomPercent);
   const QSize header = file.HeaderSize();
-  if (!header.isEmpty() && !FitsWhenTurned(header, zoomPercent)) {
+  if (TooLargeToTurn(header, zoomPercent)) {
     problem = tooLarge;
     return std::nullopt;
   }
@@ -45,7 +46,7 @@ std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoom
     problem = QStringLiteral("the sprite %1 has no pixels at zoom %2").arg(path).arg(zoomPercent);
     return std::nullopt;
   }
-  if (!FitsWhenTurned(decoded.size(), zoomPercent)) {
+  if (TooLargeToTurn(decoded.size(), zoomPercent)) {
     problem = tooLarge;
     return std::nullopt;
   }

@@ -1,0 +1,251 @@
+// A whole export into a temporary folder: the sheet, the description and the frames it writes and
+// what they hold, and every failure, after which the folder is as it was.
+#include "sheet/rotation_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+
+#include "tests/faults/fault_fixtures.h"
+#include "tests/sheet/sheet_sprites.h"
+
+namespace {
+
+constexpr COLORREF kMagenta = 0xFF00FF;
+
+std::vector<FrameTurn> Turns(int frames, long double first) {
+  std::vector<FrameTurn> turns;
+  for (int k = 0; k < frames; ++k) {
+    const long double degrees = first + k * 360.0L / frames;
+    turns.push_back({degrees, static_cast<float>(degrees / 57.295779513082320876798L)});
+  }
+  return turns;
+}
+
+QImage LoadArgb(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
+
+class RotationExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    request_.spritePath = SavePng(folder_, PatternedSprite(19, 12, kMagenta), QStringLiteral("sprite.png"));
+    request_.turns = Turns(6, 30);
+    request_.zoomPercent = 200;
+    request_.key = kMagenta;
+    request_.output = Path("out.png");
+  }
+
+  QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+
+  // The sheet the export must write, made in memory.
+  RotationSheet ExpectedSheet() const {
+    QString problem;
+    const std::optional<TurnableSprite> sprite = TurnableSprite::Load(request_.spritePath, request_.zoomPercent, problem);
+    EXPECT_TRUE(sprite) << problem.toStdString();
+    std::optional<RotationSheet> sheet = RenderRotationSheet(*sprite, request_.turns, request_.key, problem);
+    EXPECT_TRUE(sheet) << problem.toStdString();
+    return std::move(*sheet);
+  }
+
+  QJsonObject Description(const char* name = "out.json") const {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return document.object();
+  }
+
+  QTemporaryDir folder_;
+  RotationExport request_;
+};
+
+TEST_F(RotationExportTest, WritesTheSheetItsDescriptionAndEveryFrame) {
+  request_.writeFrames = true;
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  QStringList expectedFiles{Path("out.png"), Path("out.json")};
+  for (int k = 0; k < 6; ++k) expectedFiles << Path(QStringLiteral("out_%1.png").arg(k, 2, 10, QLatin1Char('0')).toUtf8());
+  EXPECT_EQ(outcome.written, expectedFiles);
+
+  const RotationSheet expected = ExpectedSheet();
+  EXPECT_EQ(LoadArgb(Path("out.png")), expected.image);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(LoadArgb(expectedFiles[2 + k]), expected.image.copy(expected.layout.FrameRect(k))) << "frame " << k;
+  }
+
+  const QJsonObject description = Description();
+  const QJsonObject meta = description["meta"].toObject();
+  const SheetLayout& layout = expected.layout;
+  EXPECT_EQ(meta["image"].toString(), QStringLiteral("out.png"));
+  EXPECT_EQ(meta["sprite"].toString(), QFileInfo(request_.spritePath).absoluteFilePath());
+  EXPECT_EQ(meta["zoom"].toInt(), 200);
+  EXPECT_EQ(meta["key"].toString(), QStringLiteral("#FF00FF"));
+  EXPECT_EQ(meta["size"].toObject(), (QJsonObject{{"w", 3 * layout.cell}, {"h", 2 * layout.cell}}));
+  EXPECT_EQ(meta["cell"].toObject(), (QJsonObject{{"w", layout.cell}, {"h", layout.cell}}));
+  EXPECT_EQ(meta["centre"].toObject(), (QJsonObject{{"x", layout.centre.x()}, {"y", layout.centre.y()}}));
+  EXPECT_EQ(meta["columns"].toInt(), 3);
+  EXPECT_EQ(meta["rows"].toInt(), 2);
+  const QJsonArray frames = description["frames"].toArray();
+  ASSERT_EQ(frames.size(), 6);
+  for (int k = 0; k < 6; ++k) {
+    const QJsonObject frame = frames[k].toObject();
+    const QRect cell = layout.FrameRect(k);
+    EXPECT_EQ(frame["frame"].toObject(),
+              (QJsonObject{{"x", cell.x()}, {"y", cell.y()}, {"w", layout.cell}, {"h", layout.cell}}));
+    EXPECT_DOUBLE_EQ(frame["angle"].toDouble(), 30.0 + 60.0 * k);
+    EXPECT_EQ(frame["filename"].toString(), QFileInfo(expectedFiles[2 + k]).fileName());
+  }
+}
+
+TEST_F(RotationExportTest, FramesAloneLeaveOutTheSheet) {
+  request_.writeSheet = false;
+  request_.writeFrames = true;
+  request_.turns = Turns(3, 0);
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.written, (QStringList{Path("out.json"), Path("out_00.png"), Path("out_01.png"), Path("out_02.png")}));
+  EXPECT_FALSE(QFile::exists(Path("out.png")));
+  const QJsonObject description = Description();
+  EXPECT_FALSE(description["meta"].toObject().contains("image"));
+  EXPECT_EQ(description["frames"].toArray()[2].toObject()["filename"].toString(), QStringLiteral("out_02.png"));
+}
+
+TEST_F(RotationExportTest, SheetAloneReplacesTheOldFilesAndNamesNoFrameFiles) {
+  WriteBytes(Path("out.png"), "old sheet");
+  WriteBytes(Path("out.json"), "old description");
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.written, (QStringList{Path("out.png"), Path("out.json")}));
+  EXPECT_EQ(LoadArgb(Path("out.png")), ExpectedSheet().image);
+  EXPECT_FALSE(Description()["frames"].toArray()[0].toObject().contains("filename"));
+  EXPECT_EQ(QFileInfo(Path("out.png")).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+  EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"out.json", "out.png", "sprite.png"}));
+}
+
+struct FailureCase {
+  const char* name;
+  void (*arrange)(RotationExport& request, const QTemporaryDir& folder);
+  const char* problemPart;  // some words of the reason
+};
+
+class RotationExportFailure : public RotationExportTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RotationExportFailure, GivesTheReasonAndWritesNothing) {
+  request_.writeFrames = true;
+  WriteBytes(Path("out.png"), "old sheet");
+  GetParam().arrange(request_, folder_);
+  const QStringList entries = EntriesOf(folder_.path());
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_TRUE(outcome.written.isEmpty());
+  EXPECT_TRUE(outcome.problem.contains(QString::fromUtf8(GetParam().problemPart))) << outcome.problem.toStdString();
+  EXPECT_FALSE(outcome.problem.contains(QLatin1Char('\n')));
+  EXPECT_EQ(EntriesOf(folder_.path()), entries);
+  EXPECT_EQ(ReadBytes(Path("out.png")), QByteArray("old sheet"));
+}
+
+void SpriteNamed(RotationExport& request, const QTemporaryDir& folder, const char* name) {
+  request.spritePath = folder.filePath(QString::fromUtf8(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RotationExportFailure,
+    testing::Values(
+        FailureCase{"MissingSprite", [](RotationExport& r, const QTemporaryDir& f) { SpriteNamed(r, f, "none.png"); },
+                    "none.png does not exist"},
+        FailureCase{"SpriteIsAFolder",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      QDir(f.path()).mkdir(QStringLiteral("folder.png"));
+                      SpriteNamed(r, f, "folder.png");
+                    },
+                    "folder.png does not exist"},
+        FailureCase{"SpriteDoesNotDecode",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      WriteBytes(f.filePath(QStringLiteral("bad.png")), "\x89PNG\r\n\x1A\nnot really");
+                      SpriteNamed(r, f, "bad.png");
+                    },
+                    "bad.png is not a BMP, JPEG, GIF or PNG image that decodes"},
+        FailureCase{"NoPixelsAtTheZoom",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      r.spritePath = SavePng(f, PatternedSprite(1, 1, 0), QStringLiteral("dot.png"));
+                      r.zoomPercent = 25;
+                    },
+                    "dot.png has no pixels at zoom 25"},
+        FailureCase{"TooLargeToTurn",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      r.spritePath = SavePng(f, PatternedSprite(3000, 1, 0), QStringLiteral("long.png"));
+                      r.zoomPercent = 1600;
+                    },
+                    "long.png is too large to turn at zoom 1600"},
+        FailureCase{"AllKeyColoured",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      QImage plain(8, 8, QImage::Format_RGB32);
+                      plain.fill(0xFF00FF00);
+                      r.spritePath = SavePng(f, plain, QStringLiteral("plain.png"));
+                      r.key = 0x00FF00;
+                    },
+                    "no pixel of the sprite differs from the key colour"},
+        FailureCase{"OneFrame", [](RotationExport& r, const QTemporaryDir&) { r.turns = Turns(1, 0); },
+                    "the number of frames must be 2 to 360"},
+        FailureCase{"TooManyFrames", [](RotationExport& r, const QTemporaryDir&) { r.turns = Turns(361, 0); },
+                    "the number of frames must be 2 to 360"},
+        FailureCase{"ZoomZero", [](RotationExport& r, const QTemporaryDir&) { r.zoomPercent = 0; },
+                    "the zoom must be 1 to 1600 percent"},
+        FailureCase{"ZoomTooLarge", [](RotationExport& r, const QTemporaryDir&) { r.zoomPercent = 1601; },
+                    "the zoom must be 1 to 1600 percent"},
+        FailureCase{"NothingToWrite",
+                    [](RotationExport& r, const QTemporaryDir&) { r.writeSheet = r.writeFrames = false; },
+                    "neither a sheet nor frames"},
+        FailureCase{"NoOutput", [](RotationExport& r, const QTemporaryDir&) { r.output.clear(); }, "no output file"},
+        FailureCase{"MissingOutputFolder",
+                    [](RotationExport& r, const QTemporaryDir& f) { r.output = f.filePath(QStringLiteral("no/out.png")); },
+                    "cannot write "},
+        FailureCase{"LastFrameNameIsAFolder",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      QDir(f.path()).mkdir(QStringLiteral("out_05.png"));
+                      r.output = f.filePath(QStringLiteral("out.png"));
+                    },
+                    "out_05.png: it is a folder"}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RotationExportTest, ReadOnlyOutputFolderWritesNothing) {
+  const QString out = folder_.filePath(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("locked")));
+  request_.output = out + QStringLiteral("/out.png");
+  const ProtectedFolder locked(out);
+  if (!locked.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("cannot write "))) << outcome.problem.toStdString();
+  EXPECT_TRUE(EntriesOf(out).isEmpty());
+}
+
+// The disk fills up after the sheet and the description are written: they go too, and the old
+// sheet stays whole. The disk is sized from a first export of the sheet alone.
+TEST_F(RotationExportTest, FullDiskPartWayWritesNothing) {
+  request_.turns = Turns(360, 0);
+  const ExportOutcome sheetAlone = ExportRotations(request_);
+  ASSERT_TRUE(sheetAlone.problem.isEmpty()) << sheetAlone.problem.toStdString();
+  const auto sheetBytes = static_cast<int>(QFileInfo(Path("out.png")).size() + QFileInfo(Path("out.json")).size());
+
+  const QString small = folder_.filePath(QStringLiteral("small"));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("small")));
+  const TinyDisk disk(small, sheetBytes + 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << disk.error().toStdString();
+  request_.output = small + QStringLiteral("/out.png");
+  request_.writeFrames = true;
+  WriteBytes(request_.output, "old sheet");
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("cannot write ") + small + QStringLiteral("/out_")))
+      << outcome.problem.toStdString();
+  EXPECT_TRUE(outcome.problem.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << outcome.problem.toStdString();
+  EXPECT_EQ(EntriesOf(small), QStringList{"out.png"});
+  EXPECT_EQ(ReadBytes(request_.output), QByteArray("old sheet"));
+}
+
+}  // namespace
