@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/command_line.h"
+#include "tool/export_options.h"
 #include "tool/main_window.h"
 #include "tool/tool_options.h"
 
@@ -9,8 +10,10 @@ int main(int argc, char** argv) {
   IdentifyApplication(QStringLiteral("rotamark"), QStringLiteral(ROTAMARK_VERSION));
   ToolCommandLine commandLine;
   commandLine.AnswerHelpOrVersion(argc, argv);
+  if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
   toolOptions = commandLine.Parse(QApplication::arguments());
+  if (ExportAsked(commandLine.parser())) return RunCommandLineExport(commandLine.parser(), toolOptions.sprite);
   RunMainWindow();
   return 0;
 }

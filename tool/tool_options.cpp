@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "tool/export_options.h"
 #include "tool/tool_state.h"
 
 ToolOptions toolOptions;
@@ -14,6 +15,7 @@ ToolCommandLine::ToolCommandLine()
     : commandLine_(QStringLiteral("Stamps rotated, scaled sprites onto a canvas with the mouse.")) {
   commandLine_.AddOptionalArgument(QStringLiteral("SPRITE"),
                                    QStringLiteral("Sprite image file (BMP, JPEG, GIF or PNG) to stamp in this run."));
+  AddExportOptions(commandLine_.parser());
 }
 
 ToolOptions ToolCommandLine::Parse(const QStringList& arguments) {

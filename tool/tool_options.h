@@ -17,12 +17,13 @@ extern ToolOptions toolOptions;
 // there replaces the loaded path, as an absolute path, so the settings keep it for later runs.
 void ApplyToolOptions();
 
-// rotamark [SPRITE], beside --help and --version.
+// rotamark [SPRITE], beside --help, --version and the options of the headless rotation export.
 class ToolCommandLine {
  public:
   ToolCommandLine();
   void AnswerHelpOrVersion(int argc, char** argv) { commandLine_.AnswerHelpOrVersion(argc, argv); }
   ToolOptions Parse(const QStringList& arguments);
+  const QCommandLineParser& parser() { return commandLine_.parser(); }
 
  private:
   ProgramCommandLine commandLine_;

@@ -4,35 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 
 #include "tests/tool/main_window_fixture.h"
+#include "tests/tool/program_run.h"
 #include "tool/profile_file.h"
 #include "tool/tool_options.h"
 #include "tool/tool_state.h"
 
 namespace {
-
-struct ProgramRun {
-  int status;
-  QString out;
-  QString err;
-};
-
-// Runs a built program; `platform` is the window system it may use.
-ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("DISPLAY"));
-  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-  process.setProcessEnvironment(environment);
-  process.start(qEnvironmentVariable("ROTAMARK_BIN") + QLatin1Char('/') + program, arguments);
-  EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-  const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return {status, QString::fromLocal8Bit(process.readAllStandardOutput()),
-          QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 // A command line and a text its answer must hold.
 struct CommandLineCase {

@@ -1,0 +1,15 @@
+// Runs a built program as a user runs it from a shell, for the command-line tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ProgramRun {
+  int status;  // the exit status, or -1 when the program ended abnormally
+  QString out;
+  QString err;
+};
+
+// Runs the program of that name from the build's program folder with no display in its
+// environment; `platform` is the window system it may use.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform);

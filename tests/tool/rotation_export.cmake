@@ -1,0 +1,9 @@
+rotamark_test(rotation_turns_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rotation_turns_test.cpp
+  LIBS tool qt_test_main)
+
+rotamark_test(export_command_line_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_command_line_test.cpp
+  LIBS tool_test_support protected_folder qt_test_main)
+# The test runs the built program.
+add_dependencies(export_command_line_test rotamark)

@@ -1,0 +1,24 @@
+// The headless rotation export of the command line:
+//   rotamark --export-rotations N [--first DEGREES] [--zoom PERCENT] [--key #RRGGBB] [--frames]
+//            --output SHEET.png SPRITE
+// It opens no window and needs no window system.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+
+// Adds the export's options to the tool's parser.
+void AddExportOptions(QCommandLineParser& parser);
+// Whether the raw command line asks for an export, known before any application object exists.
+bool AsksForExport(int argc, char** argv);
+// Readies the program, before its application object exists, for an export: the offscreen
+// platform, which needs no window system, and no messages of the toolkit, so that standard error
+// holds only the export's own reason.
+void PrepareHeadlessExport();
+// Whether the parsed command line asks for an export.
+bool ExportAsked(const QCommandLineParser& parser);
+
+// Runs the export the parsed command line asks for with `sprite` (the positional argument):
+// prints each file written on standard output and returns 0, or prints a one-line reason on
+// standard error, writes nothing and returns 1.
+int RunCommandLineExport(const QCommandLineParser& parser, const QString& sprite);
