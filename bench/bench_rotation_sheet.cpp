@@ -1,0 +1,73 @@
+// Frames per second of a rotation export: 360 turns of the default sprite (bin/sprites/world.png
+// beside this program) at zoom 400, as `rotamark --export-rotations 360 --zoom 400` makes them.
+//
+//   bench_rotation_sheet [benchmark flags]
+//
+// BM_RenderSheet is the work of the turns alone: one decode and scale, then both passes over the
+// frames (their drawn area, then the cells). BM_ExportFiles adds what the export does after it:
+// the PNG encoding of the sheet and the description, written into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "sheet/rotation_export.h"
+#include "sheet/rotation_sheet.h"
+#include "sheet/turnable_sprite.h"
+#include "tool/rotation_turns.h"
+
+namespace {
+
+constexpr int kFrames = 360;
+constexpr int kZoom = 400;
+
+QString DefaultSprite() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sprites/world.png"); }
+
+void ReportFrames(benchmark::State& state) {
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_RenderSheet(benchmark::State& state) {
+  const std::vector<FrameTurn> turns = RotationTurns(kFrames, 0, true);
+  for (auto _ : state) {
+    QString problem;
+    const std::optional<TurnableSprite> sprite = TurnableSprite::Load(DefaultSprite(), kZoom, problem);
+    if (!sprite) {
+      state.SkipWithError(qPrintable(problem));
+      return;
+    }
+    benchmark::DoNotOptimize(RenderRotationSheet(*sprite, turns, 0, problem));
+  }
+  ReportFrames(state);
+}
+BENCHMARK(BM_RenderSheet)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFiles(benchmark::State& state) {
+  const QTemporaryDir folder;
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  request.turns = RotationTurns(kFrames, 0, true);
+  request.zoomPercent = kZoom;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  ReportFrames(state);
+}
+BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
