@@ -62,13 +62,14 @@ void TurnableSprite::DrawTurned(float radians, COLORREF key, QImage& square) con
 
 QRect DrawnBounds(const QImage& square, COLORREF key) {
   const QRgb keyBits = ToQRgb(key) & kColourBits;
-  int left = square.width(), right = -1, top = -1, bottom = -1;
+  const int width = square.width();
+  int left = width, right = -1, top = -1, bottom = -1;
   for (int y = 0; y < square.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(square.constScanLine(y));
     int first = 0;
-    while (first < square.width() && (row[first] & kColourBits) == keyBits) ++first;
-    if (first == square.width()) continue;
-    int last = square.width() - 1;
+    while (first < width && (row[first] & kColourBits) == keyBits) ++first;
+    if (first == width) continue;
+    int last = width - 1;
     while ((row[last] & kColourBits) == keyBits) --last;
     left = std::min(left, first);
     right = std::max(right, last);
