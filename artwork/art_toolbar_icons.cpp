@@ -4,9 +4,11 @@
 #include <QPolygonF>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "artwork/art_canvas.h"
 #include "artwork/art_palette.h"
+#include "artwork/icon_resources.h"
 
 namespace art {
 namespace {
@@ -14,10 +16,22 @@ namespace {
 // Every icon is drawn in a grid of 24 units, one unit per pixel.
 constexpr int kGrid = kToolbarIconSize;
 
-QPen InkPen(qreal width = 1.2) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+// The colours that must change with the palette for the line art to stand out from it.
+struct Tones {
+  QColor ink;    // outlines and strokes
+  QColor arrow;  // the circular arrow
+};
+// Dark ink for light palettes, light ink for dark ones; the arrow's green a shade deeper or
+// lighter than the family's own.
+const Tones kLightPaletteTones{kInk, kGreen.darker(125)};
+const Tones kDarkPaletteTones{QColor(226, 232, 240), kGreen.lighter(120)};
 
-void PaintOpen(QPainter& p) {
-  p.setPen(InkPen());
+QPen InkPen(const Tones& tones, qreal width = 1.2) {
+  return QPen(tones.ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void PaintOpen(QPainter& p, const Tones& tones) {
+  p.setPen(InkPen(tones));
   p.setBrush(kFolderBack);
   p.drawPolygon(QPolygonF({{2, 5}, {9, 5}, {11, 7.5}, {21, 7.5}, {21, 19.5}, {2, 19.5}}));
   p.setBrush(kFolder);
@@ -25,8 +39,8 @@ void PaintOpen(QPainter& p) {
 }
 
 // An empty canvas with an eraser lying across its corner.
-void PaintClear(QPainter& p) {
-  p.setPen(InkPen());
+void PaintClear(QPainter& p, const Tones& tones) {
+  p.setPen(InkPen(tones));
   p.setBrush(kPaper);
   p.drawRoundedRect(QRectF(2.5, 2.5, 15, 15), 1.5, 1.5);
   p.translate(15, 15);
@@ -49,28 +63,28 @@ QPointF OnCircle(QPointF centre, qreal radius, qreal degrees) {
 }
 
 // A circular arrow turning counter-clockwise, its head at the top pointing left.
-void PaintReset(QPainter& p) {
+void PaintReset(QPainter& p, const Tones& tones) {
   const QPointF centre(12, 12);
   constexpr qreal kRadius = 7.5, kStart = 160, kSweep = 285;
   const QRectF box(centre.x() - kRadius, centre.y() - kRadius, 2 * kRadius, 2 * kRadius);
   QPainterPath arc;
   arc.arcMoveTo(box, kStart);
   arc.arcTo(box, kStart, kSweep);
-  p.setPen(QPen(kGreen, 2.8, Qt::SolidLine, Qt::FlatCap));
+  p.setPen(QPen(tones.arrow, 2.8, Qt::SolidLine, Qt::FlatCap));
   p.drawPath(arc);
   const QPointF end = OnCircle(centre, kRadius, kStart + kSweep);
   const QPointF ahead = Tangent(kStart + kSweep);
   const QPointF side(-ahead.y(), ahead.x());
-  p.setPen(QPen(kGreen.darker(130), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(kGreen);
+  p.setPen(QPen(tones.arrow.darker(130), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(tones.arrow);
   p.drawPolygon(QPolygonF({end + ahead * 4.5, end + side * 3.8, end - side * 3.8}));
 }
 
-void PaintCentered(QPainter& p) {
+void PaintCentered(QPainter& p, const Tones& tones) {
   p.setPen(QPen(kRed, 1.8));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
-  p.setPen(InkPen(1.6));
+  p.setPen(InkPen(tones, 1.6));
   p.drawLine(QPointF(12, 1.5), QPointF(12, 8.5));
   p.drawLine(QPointF(12, 15.5), QPointF(12, 22.5));
   p.drawLine(QPointF(1.5, 12), QPointF(8.5, 12));
@@ -92,7 +106,7 @@ void PaintSparkle(QPainter& p, QPointF centre, qreal reach) {
 }
 
 // A broom sweeping down to the left, leaving sparkles behind.
-void PaintAutoClear(QPainter& p) {
+void PaintAutoClear(QPainter& p, const Tones& tones) {
   PaintSparkle(p, QPointF(18, 17.5), 4.5);
   PaintSparkle(p, QPointF(21, 10.5), 2.5);
   p.save();
@@ -100,7 +114,7 @@ void PaintAutoClear(QPainter& p) {
   p.rotate(45);
   p.setPen(QPen(kWood, 2.2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(0, -12), QPointF(0, 0));
-  p.setPen(InkPen(1.0));
+  p.setPen(InkPen(tones, 1.0));
   p.setBrush(kStraw);
   p.drawPolygon(QPolygonF({{-2.5, 0}, {2.5, 0}, {5, 9}, {-5, 9}}));
   p.drawLine(QPointF(-1.5, 3.5), QPointF(-2.5, 8.5));
@@ -111,8 +125,8 @@ void PaintAutoClear(QPainter& p) {
 }
 
 // A question mark built from an arc, a stroke and a dot on a blue disc.
-void PaintHelp(QPainter& p) {
-  p.setPen(InkPen(1.0));
+void PaintHelp(QPainter& p, const Tones& tones) {
+  p.setPen(InkPen(tones, 1.0));
   p.setBrush(kBlue);
   p.drawEllipse(QPointF(12, 12), 10.5, 10.5);
   const QRectF hookBox(8.5, 5.5, 7, 7);
@@ -130,21 +144,21 @@ void PaintHelp(QPainter& p) {
 }
 
 // A three-by-three grid of faded squares with only the middle one solid.
-void PaintOnlyOne(QPainter& p) {
+void PaintOnlyOne(QPainter& p, const Tones& tones) {
   constexpr qreal kSide = 6, kStep = 7.5, kOrigin = 1.5;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const QRectF square(kOrigin + column * kStep, kOrigin + row * kStep, kSide, kSide);
       const bool kept = row == 1 && column == 1;
-      p.setPen(kept ? InkPen(1.2) : QPen(kFaded.darker(110), 1.0));
+      p.setPen(kept ? InkPen(tones, 1.2) : QPen(kFaded.darker(110), 1.0));
       p.setBrush(kept ? kBlue : kFaded.lighter(108));
       p.drawRect(square);
     }
   }
 }
 
-void PaintOutlines(QPainter& p) {
-  QPen dashed(kInk, 1.4, Qt::CustomDashLine, Qt::FlatCap);
+void PaintOutlines(QPainter& p, const Tones& tones) {
+  QPen dashed(tones.ink, 1.4, Qt::CustomDashLine, Qt::FlatCap);
   dashed.setDashPattern({2.0, 1.4});
   p.setPen(dashed);
   p.setBrush(QColor(kSky.red(), kSky.green(), kSky.blue(), 110));
@@ -154,10 +168,10 @@ void PaintOutlines(QPainter& p) {
   p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
 }
 
-void PaintZoom(QPainter& p) {
-  p.setPen(QPen(kInk, 3.6, Qt::SolidLine, Qt::RoundCap));
+void PaintZoom(QPainter& p, const Tones& tones) {
+  p.setPen(QPen(tones.ink, 3.6, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(15, 15), QPointF(21, 21));
-  p.setPen(InkPen(2.0));
+  p.setPen(InkPen(tones, 2.0));
   p.setBrush(kSky);
   p.drawEllipse(QPointF(10, 10), 7, 7);
   p.setPen(QPen(kPaper, 1.5, Qt::SolidLine, Qt::RoundCap));
@@ -167,7 +181,7 @@ void PaintZoom(QPainter& p) {
 
 struct IconArt {
   const char* stem;
-  void (*paint)(QPainter&);
+  void (*paint)(QPainter&, const Tones&);
 };
 
 constexpr IconArt kIcons[] = {
@@ -180,10 +194,12 @@ constexpr IconArt kIcons[] = {
 
 PictureList DrawToolbarIcons() {
   PictureList icons;
-  for (const IconArt& art : kIcons) {
-    ArtCanvas canvas(kToolbarIconSize, kGrid);
-    art.paint(canvas.painter());
-    icons.push_back({QString::fromLatin1(art.stem), canvas.finish()});
+  for (const auto& [suffix, tones] : {std::pair{"", kLightPaletteTones}, std::pair{kDarkPaletteSuffix, kDarkPaletteTones}}) {
+    for (const IconArt& art : kIcons) {
+      ArtCanvas canvas(kToolbarIconSize, kGrid);
+      art.paint(canvas.painter(), tones);
+      icons.push_back({QString::fromLatin1(art.stem) + QString::fromLatin1(suffix), canvas.finish()});
+    }
   }
   return icons;
 }

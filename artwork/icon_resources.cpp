@@ -45,6 +45,14 @@ std::vector<StoredPicture> FindPictures(const QString& name) {
 
 }  // namespace
 
+QString IconNameFor(const QString& name, const QPalette& palette) {
+  if (palette.color(QPalette::Window).lightnessF() >= 0.5) {
+    return name;
+  }
+  const QString darkName = name + QString::fromLatin1(kDarkPaletteSuffix);
+  return FindPictures(darkName).empty() ? name : darkName;
+}
+
 QIcon LoadIconResource(const QString& name) {
   QIcon icon;
   for (const StoredPicture& picture : FindPictures(name)) {

@@ -7,7 +7,16 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QString>
+
+// Pictures drawn for dark palettes are stored under the icon's name with this ending, as icons of
+// their own ("xzoom-dark").
+inline constexpr const char* kDarkPaletteSuffix = "-dark";
+
+// The name of the icon to show on this palette: "<name>-dark" when the palette's window colour is
+// dark and that icon exists, otherwise the name itself.
+QString IconNameFor(const QString& name, const QPalette& palette);
 
 // Largest picture LoadIconImage scales to; larger requests get a null image.
 inline constexpr int kMaxIconImageSize = 1024;

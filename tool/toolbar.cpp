@@ -1,6 +1,7 @@
 #include "tool/toolbar.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tool/ids.h"
+#include "tool/swatch_frame_style.h"
 #include "artwork/icon_resources.h"
 #include "tool/tool_state.h"
 
@@ -126,6 +128,8 @@ class ToolbarControl final : public QWidget {
     SetDlgCtrlID(this, ID_TOOLBAR);
     // The buttons size themselves by their captions, so the font comes before them.
     setFont(toolState.font);
+    swatchStyle_ = new SwatchFrameStyle(palette().color(QPalette::WindowText));
+    swatchStyle_->setParent(this);
     window->installEventFilter(this);
   }
 
@@ -145,6 +149,8 @@ class ToolbarControl final : public QWidget {
     button->setCheckable(entry.checkable);
     button->setText(CaptionOf(entry));
     button->setIcon(IconOf(entry.imageNumber));
+    // The swatches follow the icons in the image list.
+    if (entry.imageNumber > static_cast<int>(std::size(kIconNames))) button->setStyle(swatchStyle_);
     button->installEventFilter(this);
     // The command may destroy this toolbar, so the handler keeps copies of what it sends.
     QObject::connect(button, &QToolButton::clicked, this,
@@ -201,6 +207,7 @@ class ToolbarControl final : public QWidget {
   DialogWindow* window_;
   std::vector<Item> items_;  // left to right
   int rowHeight_ = 0;
+  SwatchFrameStyle* swatchStyle_;  // a child of the bar, made before the buttons that use it
 };
 
 void ApplyCheckLook(QWidget* window, int commandId, int flag) {
@@ -211,7 +218,10 @@ void ApplyCheckLook(QWidget* window, int commandId, int flag) {
 
 void BuildToolbarImages() {
   std::vector<QImage> images;
-  for (const char* name : kIconNames) images.push_back(LoadIconImage(QString::fromLatin1(name), kImageSide));
+  const QPalette palette = QGuiApplication::palette();
+  for (const char* name : kIconNames) {
+    images.push_back(LoadIconImage(IconNameFor(QString::fromLatin1(name), palette), kImageSide));
+  }
   for (const COLORREF color : {toolState.transparentColor, toolState.backgroundColor}) {
     images.push_back(MakeColorSwatch(color).scaled(kImageSide, kImageSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   }

@@ -23,6 +23,9 @@ const IconCase kIconCases[] = {
     {"xreset", {24}},           {"xcentered", {24}}, {"xautoclear", {24}},
     {"xhelp", {24}},            {"xonlyone", {24}},  {"xoutlines", {24}},
     {"xzoom", {24}},
+    {"xopen-dark", {24}},       {"xclear-dark", {24}},     {"xreset-dark", {24}},
+    {"xcentered-dark", {24}},   {"xautoclear-dark", {24}}, {"xhelp-dark", {24}},
+    {"xonlyone-dark", {24}},    {"xoutlines-dark", {24}},  {"xzoom-dark", {24}},
 };
 
 // The same name in lower case, upper case and mixed case.
