@@ -1,7 +1,8 @@
 // StampSprite on any file content, named as each sprite format, onto a real canvas control. The
 // input's last byte picks the zoom, angle, placement and modes. Nothing may crash, and whatever the
 // file holds the call must end as a stamp does: the canvas current and in inclusive mode, with a
-// square whose side is the scaled image's diagonal plus about 6 pixels.
+// square whose side is the scaled image's diagonal plus about 6 pixels. Whatever the fast PNG and
+// JPEG decoders give must be Qt's pixels.
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
@@ -17,6 +18,8 @@
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "fuzz/fuzz_support.h"
+#include "render/sprite_file.h"
+#include "render/sprite_scale.h"
 #include "render/stamp_sprite.h"
 
 namespace {
@@ -69,6 +72,15 @@ void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, con
   FUZZ_CHECK(side == std::llrint(6 + diagonal), detail);
 }
 
+// The file's pixels through the fast decoders and through Qt alone. A JPEG that lacks only its end
+// marker is the one file the fast decoder takes and Qt's reader here refuses.
+void CheckDecodersAgree(const QString& path) {
+  const QImage fast = SpriteFile(path).Decode();
+  const QImage qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt());
+  if (qt.isNull() && path.endsWith(QStringLiteral(".jpg"))) return;
+  FUZZ_CHECK(ConvertedForScaling(fast) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -93,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(target == &canvas->target() && target->inclusive, path + QStringLiteral(": canvas not left current"));
     FUZZ_CHECK(target->picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
     CheckStampShape(stampRect, imageRect, path, call.zoom);
+    CheckDecodersAgree(path);
   }
   QApplication::processEvents();
   return 0;

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "canvas/canvas_engine.h"
+#include "render/sprite_file_jpeg.h"
+#include "render/sprite_file_png.h"
 
 namespace {
 
@@ -90,21 +92,42 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
 SpriteFile::SpriteFile(const QString& path) {
   if (!file_.OpenRegularFile(path)) return;
   format_ = SniffFormat(file_.peek(8));
-  if (format_.isEmpty()) return;
-  reader_.setDevice(&file_);
-  reader_.setFormat(format_);
-  reader_.setAutoDetectImageFormat(false);
-  reader_.setAutoTransform(false);
-  const QSize size = reader_.size();
-  if (size.isValid()) headerSize_ = size;
+  if (format_ == "png") fast_ = OpenPngSprite(file_);
+  if (format_ == "jpeg") fast_ = OpenJpegSprite(file_);
+  if (fast_) {
+    headerSize_ = fast_->Size();
+  } else if (!format_.isEmpty()) {
+    OpenWithQt();
+  }
+}
+
+// Reads the header again from the file's start, through Qt.
+void SpriteFile::OpenWithQt() {
+  fast_.reset();
+  file_.seek(0);
+  file_.ForgetReads();
+  reader_ = std::make_unique<QImageReader>(&file_, format_);
+  reader_->setAutoDetectImageFormat(false);
+  reader_->setAutoTransform(false);
+  const QSize size = reader_->size();
+  headerSize_ = size.isValid() ? size : QSize(0, 0);
 }
 
 QImage SpriteFile::Decode() {
+  if (fast_) {
+    QImage image = fast_->Decode();
+    if (!image.isNull()) return image;
+  }
+  return DecodeWithQt();
+}
+
+QImage SpriteFile::DecodeWithQt() {
+  if (!reader_ && !format_.isEmpty()) OpenWithQt();
   if (headerSize_.isEmpty()) return {};
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
   QImage image;
-  if (!reader_.read(&image) || RanOutOfData()) return {};
+  if (!reader_->read(&image) || RanOutOfData()) return {};
   return image;
 }
 

@@ -1,6 +1,7 @@
 // One sprite image file, read from disk: the size its header states, then its first image.
 // Only regular files are opened, and opening never blocks, whatever the path names. BMP, JPEG,
 // GIF and PNG files decode; anything else, or a file that ends before its image does, does not.
+// The common PNG and JPEG kinds go through fast decoders that give Qt's pixels; Qt decodes the rest.
 #pragma once
 
 #include <QIODevice>
@@ -8,6 +9,9 @@
 #include <QImageReader>
 #include <QSize>
 #include <QString>
+#include <memory>
+
+#include "render/sprite_file_decoder.h"
 
 // A regular file as a read-only device that reads ahead in large blocks, so the decoders' many
 // small reads cost no system calls, and that notes whether a reader ran out of data: a read that
@@ -54,14 +58,20 @@ class SpriteFile {
   // The image size its header states, or 0 x 0 when the file holds no image we decode.
   QSize HeaderSize() const { return headerSize_; }
   // The first image in the file, or a null image when it does not decode in full or needs more
-  // memory than the largest bitmap. Call it once.
+  // memory than the largest bitmap. What a fast decoder gives is already in the format scaling
+  // reads (Format_RGB32, or Format_ARGB32_Premultiplied with transparency). Call it once, and
+  // only one of the two.
   QImage Decode();
+  // The same through Qt's decoder alone, in the format Qt gives.
+  QImage DecodeWithQt();
 
  private:
+  void OpenWithQt();
   bool RanOutOfData() const;
 
   SpriteFileDevice file_;
   QByteArray format_;  // empty unless the file starts like one of the four formats
-  QImageReader reader_;
+  std::unique_ptr<SpriteFileDecoder> fast_;
+  std::unique_ptr<QImageReader> reader_;
   QSize headerSize_{0, 0};
 };

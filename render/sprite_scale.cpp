@@ -91,10 +91,13 @@ QImage EnlargePart(const QImage& source, int width, int height, const QRect& par
 
 }  // namespace
 
+QImage ConvertedForScaling(const QImage& image) {
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB32);
+}
+
 ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed) {
-  const QImage::Format format =
-      decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-  const QImage image = decoded.convertToFormat(format);
+  const QImage image = ConvertedForScaling(decoded);
   if (image.isNull() || image.size() == QSize(width, height)) return {image, {0, 0}};
   if (width >= image.width() && height >= image.height()) {
     const QRect part = needed & QRect(0, 0, width, height);

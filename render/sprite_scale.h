@@ -12,6 +12,10 @@ struct ScaledSprite {
   QPoint origin;
 };
 
+// `image` in the format scaling reads: Format_ARGB32_Premultiplied when it has an alpha channel,
+// else Format_RGB32. A null image stays null.
+QImage ConvertedForScaling(const QImage& image);
+
 // `decoded` scaled to exactly width x height with smooth filtering, its transparent and
 // half-transparent pixels blended over black. Only the `needed` part of the scaled image is sure
 // to be present: enlargements (bilinear) are computed for that part alone, with the same pixels

@@ -135,6 +135,23 @@ QByteArray PngWithoutPixels(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+QByteArray PngBytes(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace,
+                    const QByteArray& filteredRows, const std::vector<std::pair<QByteArray, QByteArray>>& chunks) {
+  QByteArray png("\x89PNG\r\n\x1A\n", 8);
+  QByteArray header;
+  AppendBig32(header, width);
+  AppendBig32(header, height);
+  header.append(static_cast<char>(bitDepth));
+  header.append(static_cast<char>(colourType));
+  header.append("\x00\x00", 2);  // deflate, adaptive filtering
+  header.append(static_cast<char>(interlace));
+  AppendPngChunk(png, "IHDR", header);
+  for (const auto& [type, contents] : chunks) AppendPngChunk(png, type.constData(), contents);
+  AppendPngChunk(png, "IDAT", qCompress(filteredRows).mid(4));  // without Qt's length prefix
+  AppendPngChunk(png, "IEND", {});
+  return png;
+}
+
 QImage DistinctColours(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {

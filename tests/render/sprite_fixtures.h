@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas_control.h"
@@ -46,6 +47,11 @@ QByteArray GifFramesBytes(int width, int height, const std::vector<QRgb>& palett
 // chunk holding only the start of a compressed stream, and an end chunk, each chunk with its
 // correct CRC: the header reads, the pixels never decode.
 QByteArray PngWithoutPixels(std::uint32_t width, std::uint32_t height);
+
+// A PNG file with the given header fields whose image data are `filteredRows` (each row led by
+// its filter byte) compressed, with `chunks` (type, then contents) between header and data.
+QByteArray PngBytes(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace,
+                    const QByteArray& filteredRows, const std::vector<std::pair<QByteArray, QByteArray>>& chunks = {});
 
 // An image of up to 20 x 10 pixels, each of its own colour and none of them black.
 QImage DistinctColours(int width, int height);

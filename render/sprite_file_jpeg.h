@@ -1,0 +1,15 @@
+// JPEG sprites through libjpeg-turbo, with the settings Qt's reader uses, for the kinds Qt reads
+// as 8-bit grey or 24-bit colour: baseline and progressive, grey, YCbCr and RGB.
+#pragma once
+
+#include <QIODevice>
+#include <memory>
+
+#include "render/sprite_file_decoder.h"
+
+// Reads the header from `file` (positioned at its start); null when the image is of another kind
+// or the header does not read, and the caller then rewinds the file for Qt.
+//
+// A file that ends early decodes only when its image data are complete (it lacks no more than
+// its end marker); one cut inside its image data does not decode.
+std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file);

@@ -1,0 +1,13 @@
+// PNG sprites read with libpng straight into the pixels scaling reads, for the common kinds:
+// 8-bit, not interlaced, grey, grey with alpha, RGB, RGBA and palette images, with or without a
+// transparency chunk.
+#pragma once
+
+#include <QIODevice>
+#include <memory>
+
+#include "render/sprite_file_decoder.h"
+
+// Reads the header from `file` (positioned at its start); null when the image is of another kind
+// or the header does not read, and the caller then rewinds the file for Qt.
+std::unique_ptr<SpriteFileDecoder> OpenPngSprite(QIODevice& file);

@@ -1,0 +1,289 @@
+// The fast PNG and JPEG decoders against Qt's decoder, over a corpus of every kind of file the
+// programs meet: each kind the fast decoders take gives exactly the pixels Qt's decoder gives
+// once converted for scaling, and every other kind is left to Qt.
+#include "render/sprite_file.h"
+#include "render/sprite_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <functional>
+#include <ostream>
+
+#include "render/sprite_file_jpeg.h"
+#include "render/sprite_file_png.h"
+#include "tests/render/sprite_fixtures.h"
+
+namespace {
+
+constexpr int kWidth = 37;  // odd sizes leave partial JPEG blocks and PNG rows of odd length
+constexpr int kHeight = 23;
+
+enum ColourType { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+
+// Sample c of pixel (x, y): every value of a byte turns up across channels and pixels.
+std::uint8_t Sample(int x, int y, int c) { return static_cast<std::uint8_t>(x * 37 + y * 71 + c * 53 + x * y); }
+
+QImage Pattern(QImage::Format format) {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int alpha = (x + y) % 5 == 0 ? 0 : (x % 3 == 0 ? 255 : Sample(x, y, 3));
+      image.setPixel(x, y, qRgba(Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2), alpha));
+    }
+  }
+  return image.convertToFormat(format);
+}
+
+// A photograph-like picture: smooth ramps with fine detail, which JPEG keeps in its transforms.
+QImage Photo() {
+  QImage image(kWidth * 3, kHeight * 3, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256 ^ (x & 8 ? 0x55 : 0)));
+  }
+  return image;
+}
+
+QImage Palette(bool withAlpha) {
+  QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+  image.setColorTable({qRgba(10, 20, 30, withAlpha ? 0 : 255), qRgba(200, 100, 50, withAlpha ? 128 : 255),
+                       qRgb(0, 255, 0), qRgba(255, 255, 255, withAlpha ? 1 : 255), qRgb(90, 91, 92)});
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, static_cast<uint>((x + 2 * y) % 5));
+  }
+  return image;
+}
+
+QByteArray Written(const QImage& image, const char* format, const std::function<void(QImageWriter&)>& options = {}) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (options) options(writer);
+  EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+  return bytes;
+}
+
+// Unfiltered rows of `samples` samples a pixel, sample c of pixel (x, y) being value(x, y, c).
+QByteArray Rows(int width, int height, int samples, const std::function<int(int, int, int)>& value = Sample) {
+  QByteArray rows;
+  for (int y = 0; y < height; ++y) {
+    rows.append('\0');
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < samples; ++c) rows.append(static_cast<char>(value(x, y, c)));
+    }
+  }
+  return rows;
+}
+
+// The seven passes of an interlaced 8-bit RGB image, each pass's rows unfiltered.
+QByteArray InterlacedRows(int width, int height) {
+  struct Pass {
+    int x0, y0, dx, dy;
+  };
+  constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  QByteArray rows;
+  for (const Pass& pass : kPasses) {
+    if (pass.x0 >= width) continue;
+    for (int y = pass.y0; y < height; y += pass.dy) {
+      rows.append('\0');
+      for (int x = pass.x0; x < width; x += pass.dx) {
+        for (int c = 0; c < 3; ++c) rows.append(static_cast<char>(Sample(x, y, c)));
+      }
+    }
+  }
+  return rows;
+}
+
+QByteArray Big16(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (int value : values) {
+    bytes.append(static_cast<char>(value >> 8));
+    bytes.append(static_cast<char>(value & 0xFF));
+  }
+  return bytes;
+}
+
+QByteArray PaletteChunk(int entries) {
+  QByteArray palette;
+  for (int i = 0; i < entries; ++i) {
+    for (const int value : {40 * i, 255 - 30 * i, 7 * i}) palette.append(static_cast<char>(value));
+  }
+  return palette;
+}
+
+// Indices 0 to count - 1 in a palette image.
+QByteArray PaletteIndices(int count) {
+  return Rows(kWidth, kHeight, 1, [count](int x, int y, int) { return (x + y) % count; });
+}
+
+enum class Outcome {
+  kFast,    // the fast decoder takes the file and gives Qt's pixels
+  kQtOnly,  // the fast decoder leaves the file to Qt, from its header on or once decoded
+  kNone,    // neither decodes it
+};
+
+struct CorpusCase {
+  const char* name;
+  const char* suffix;
+  std::function<QByteArray()> bytes;
+  Outcome outcome;
+};
+
+std::ostream& operator<<(std::ostream& out, const CorpusCase& c) { return out << c.name; }
+
+QByteArray WithoutTail(QByteArray bytes, int count) {
+  bytes.chop(count);
+  return bytes;
+}
+
+const CorpusCase kCorpus[] = {
+    {"QtRgb", "png", [] { return Written(Pattern(QImage::Format_RGB32), "png"); }, Outcome::kFast},
+    {"QtRgba", "png", [] { return Written(Pattern(QImage::Format_ARGB32), "png"); }, Outcome::kFast},
+    {"QtPalette", "png", [] { return Written(Palette(false), "png"); }, Outcome::kFast},
+    {"QtPaletteWithAlpha", "png", [] { return Written(Palette(true), "png"); }, Outcome::kFast},
+    {"QtGrey", "png", [] { return Written(Pattern(QImage::Format_Grayscale8), "png"); }, Outcome::kFast},
+    {"QtText", "png",
+     [] {
+       return Written(Pattern(QImage::Format_ARGB32), "png", [](QImageWriter& w) { w.setText("Title", "corpus"); });
+     },
+     Outcome::kFast},
+    {"GammaAndColourSpace", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4),
+                       {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}, {"sRGB", QByteArray("\x00", 1)}});
+     },
+     Outcome::kQtOnly},
+    {"GammaOfSrgbAlone", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}});
+     },
+     Outcome::kQtOnly},
+    {"GammaOneAlone", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x01\x86\xA0", 4)}});
+     },
+     Outcome::kQtOnly},
+    {"Chromaticities", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"cHRM", QByteArray(32, '\x10')}});
+     },
+     Outcome::kFast},
+    {"IccProfile", "png",
+     [] {
+       QByteArray icc("icc\0\0", 5);
+       icc += qCompress(QColorSpace(QColorSpace::AdobeRgb).iccProfile()).mid(4);
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"iCCP", icc}});
+     },
+     Outcome::kQtOnly},
+    {"GammaAlone", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
+     },
+     Outcome::kQtOnly},
+    {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kQtOnly},
+    {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly},
+    {"GreyKeyed", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({37})}}); },
+     Outcome::kFast},
+    {"GreyKeyBeyondEightBits", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({300})}}); },
+     Outcome::kFast},
+    {"GreyWithAlpha", "png", [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, Rows(kWidth, kHeight, 2)); },
+     Outcome::kFast},
+    {"RgbKeyed", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
+                       {{"tRNS", Big16({Sample(3, 4, 0), Sample(3, 4, 1), Sample(3, 4, 2)})}});
+     },
+     Outcome::kFast},
+    {"RgbKeyBeyondEightBits", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"tRNS", Big16({0x1FF, 0, 0})}}); },
+     Outcome::kQtOnly},
+    {"RgbaHandMade", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4)); },
+     Outcome::kFast},
+    {"PaletteIndicesPastItsEnd", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}}); },
+     Outcome::kQtOnly},
+    {"PaletteWithFewerAlphasThanColours", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(6),
+                       {{"PLTE", PaletteChunk(6)}, {"tRNS", QByteArray("\x00\x80\xFF", 3)}});
+     },
+     Outcome::kFast},
+    {"PaletteWithoutPalette", "png", [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(4)); },
+     Outcome::kNone},
+    {"Interlaced", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgb, 1, InterlacedRows(kWidth, kHeight)); },
+     Outcome::kQtOnly},
+    {"PngWithBytesAfterItsEnd", "png", [] { return Written(Pattern(QImage::Format_RGB32), "png") + "trailing"; },
+     Outcome::kFast},
+    {"PngWithoutEndChunk", "png", [] { return WithoutTail(Written(Pattern(QImage::Format_RGB32), "png"), 12); },
+     Outcome::kNone},
+    {"PngCutInItsData", "png", [] { return WithoutTail(Written(Pattern(QImage::Format_ARGB32), "png"), 40); },
+     Outcome::kNone},
+    {"JpegBaseline", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(90); }); },
+     Outcome::kFast},
+    {"JpegLowQuality", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(20); }); },
+     Outcome::kFast},
+    {"JpegProgressive", "jpg",
+     [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }); },
+     Outcome::kFast},
+    {"JpegOptimized", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setOptimizedWrite(true); }); },
+     Outcome::kFast},
+    {"JpegGrey", "jpg", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); },
+     Outcome::kFast},
+    {"JpegSmallOdd", "jpg", [] { return Written(Pattern(QImage::Format_RGB32), "jpeg"); }, Outcome::kFast},
+    {"JpegCutInItsData", "jpg", [] { return WithoutTail(Written(Photo(), "jpeg"), 600); }, Outcome::kNone},
+};
+
+class DecoderCorpus : public testing::TestWithParam<CorpusCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+  QString Write(const CorpusCase& c) {
+    const QString path = folder_.filePath(QStringLiteral("sprite.") + QLatin1String(c.suffix));
+    WriteBytes(path, c.bytes());
+    return path;
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_P(DecoderCorpus, GivesQtsPixels) {
+  const CorpusCase& c = GetParam();
+  const QString path = Write(c);
+  const QImage qt = SpriteFile(path).DecodeWithQt();
+  SpriteFile file(path);
+  const QImage decoded = file.Decode();
+  EXPECT_EQ(decoded.isNull(), c.outcome == Outcome::kNone);
+  EXPECT_EQ(qt.isNull(), c.outcome == Outcome::kNone);
+  const QImage expected = ConvertedForScaling(qt);
+  EXPECT_TRUE(ConvertedForScaling(decoded) == expected);
+  if (!qt.isNull()) {
+    EXPECT_EQ(file.HeaderSize(), qt.size());
+  }
+
+  SpriteFileDevice device;
+  ASSERT_TRUE(device.OpenRegularFile(path));
+  std::unique_ptr<SpriteFileDecoder> fast =
+      QByteArray(c.suffix) == "png" ? OpenPngSprite(device) : OpenJpegSprite(device);
+  if (c.outcome == Outcome::kQtOnly) {
+    EXPECT_TRUE(fast == nullptr || fast->Decode().isNull());
+  } else if (c.outcome == Outcome::kFast) {
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->Size(), qt.size());
+    const QImage fastImage = fast->Decode();
+    ASSERT_FALSE(fastImage.isNull());
+    EXPECT_EQ(fastImage.format(), expected.format());
+    EXPECT_TRUE(fastImage == expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DecoderCorpus, testing::ValuesIn(kCorpus),
+                         [](const testing::TestParamInfo<CorpusCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
