@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
+#include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/picture_export.h"
 #include "tool/tool_state.h"
@@ -20,6 +21,7 @@ struct MenuEntry {
 constexpr MenuEntry kCanvasMenu[] = {
     {"Save Picture As...", "Ctrl+Shift+S", ID_SAVEPICTURE, CanExportPicture},
     {"Copy Picture", "Ctrl+Shift+C", ID_COPYPICTURE, CanExportPicture},
+    {"Export Rotations...", "Ctrl+Shift+E", ID_EXPORTROTATIONS, CanExportRotations},
 };
 
 }  // namespace

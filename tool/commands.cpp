@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
+#include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
 #include "tool/picture_export.h"
@@ -152,6 +153,7 @@ void HandleCommand(WPARAM wParam) {
     case ID_LOCALHELP: DrawLocalHelp(); break;
     case ID_SAVEPICTURE: SavePictureAs(); break;
     case ID_COPYPICTURE: CopyPicture(); break;
+    case ID_EXPORTROTATIONS: OpenExportRotationsDialog(); break;
     default: break;
   }
 }

@@ -21,6 +21,8 @@ constexpr int ID_UNDO = 520;
 constexpr int ID_REDO = 521;
 constexpr int ID_SAVEPICTURE = 522;
 constexpr int ID_COPYPICTURE = 523;
+// Opens the rotation-sheet export, from its key and the canvas's context menu.
+constexpr int ID_EXPORTROTATIONS = 524;
 
 constexpr int ID_CANVAS = 514;
 constexpr int ID_FILENAME = 515;

@@ -16,5 +16,6 @@ void BuildWorkKeys() {
                                {kAlt | FSHIFT, VK_BACK, ID_REDO},
                                {kCtrlShift, 'S', ID_SAVEPICTURE},
                                {kCtrlShift, 'C', ID_COPYPICTURE},
+                               {kCtrlShift, 'E', ID_EXPORTROTATIONS},
                            });
 }

@@ -17,6 +17,7 @@
 #include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/canvas_menu.h"
+#include "tool/ids.h"
 #include "tool/picture_export.h"
 #include "tool/tool_state.h"
 
@@ -167,8 +168,9 @@ TEST_F(PictureExportTest, ARightClickOpensTheMenuWithKeysAndItsEntriesAct) {
   QApplication::sendEvent(canvas(), &request);
   ASSERT_TRUE(menu.shown());
   EXPECT_EQ(seen.texts, QStringList({QStringLiteral("Save Picture As...\tCtrl+Shift+S"),
-                                     QStringLiteral("Copy Picture\tCtrl+Shift+C")}));
-  EXPECT_EQ(seen.enabled, QList<bool>({true, true}));
+                                     QStringLiteral("Copy Picture\tCtrl+Shift+C"),
+                                     QStringLiteral("Export Rotations...\tCtrl+Shift+E")}));
+  EXPECT_EQ(seen.enabled, QList<bool>({true, true, true}));
   EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, 2000));
   EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shownPart());
   EXPECT_EQ(toolState.target.x, targetBefore.x) << "the right button stamps nothing";
@@ -181,7 +183,12 @@ TEST_F(PictureExportTest, NothingToSaveWhileTheWindowShowsNoCanvas) {
   EXPECT_TRUE(VisibleCanvasPicture().isNull());
   QMenu menu;
   FillCanvasMenu(menu);
-  for (const QAction* action : menu.actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  for (const QAction* action : menu.actions()) {
+    const int command = action->data().toInt();
+    if (command == ID_SAVEPICTURE || command == ID_COPYPICTURE) {
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+  }
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(fileNameBox(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());

@@ -7,3 +7,7 @@ rotamark_test(export_command_line_test
   LIBS tool_test_support protected_folder qt_test_main)
 # The test runs the built program.
 add_dependencies(export_command_line_test rotamark)
+
+rotamark_test(export_dialog_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_dialog_test.cpp
+  LIBS tool_test_support qt_test_main)
