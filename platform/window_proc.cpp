@@ -25,7 +25,9 @@ class ProcFilter : public QObject {
     const unsigned message = MessageFor(event);
     if (message != 0) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      proc_(control_, message, KeyState(mouse), PositionParam(mouse->position()));
+      const WPARAM keys = KeyState(mouse);
+      if (GetCapture() == control_ && MissedRelease(message, keys)) ReleaseCapture();
+      proc_(control_, message, keys, PositionParam(mouse->position()));
     }
     return false;
   }
@@ -43,6 +45,12 @@ class ProcFilter : public QObject {
       default:
         return 0;
     }
+  }
+
+  // A press, or a move with the left button up, while the control holds the capture: the left
+  // button's release went elsewhere, so the capture has ended.
+  static bool MissedRelease(unsigned message, WPARAM keys) {
+    return message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && !(keys & MK_LBUTTON));
   }
 
   static WPARAM KeyState(const QMouseEvent* mouse) {
@@ -71,11 +79,6 @@ ProcFilter* FilterOf(HWND control) {
   return static_cast<ProcFilter*>(control->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
 }
 
-QPointer<QWidget>& Captured() {
-  static QPointer<QWidget> control;
-  return control;
-}
-
 }  // namespace
 
 LRESULT DefaultControlProc(HWND, unsigned, WPARAM, LPARAM) { return 0; }
@@ -85,16 +88,14 @@ WNDPROC SetWindowProc(HWND control, WNDPROC proc) {
   ProcFilter* old = FilterOf(control);
   const WNDPROC previous = old ? old->procedure() : DefaultControlProc;
   delete old;
-  if (proc && proc != DefaultControlProc) control->installEventFilter(new ProcFilter(control, proc));
+  if (proc && proc != DefaultControlProc) {
+    // A window procedure sees every move over its control, with or without a button held.
+    control->setMouseTracking(true);
+    control->installEventFilter(new ProcFilter(control, proc));
+  }
   return previous;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND control, unsigned message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(control, message, wParam, lParam) : 0;
 }
-
-void SetCapture(HWND control) { Captured() = control; }
-
-HWND GetCapture() { return Captured(); }
-
-void ReleaseCapture() { Captured() = nullptr; }

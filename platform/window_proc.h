@@ -3,17 +3,15 @@
 #pragma once
 
 #include "platform/messages.h"
+#include "platform/mouse_capture.h"
 
 // The procedure of a control that nobody replaced: it leaves every event to the control itself.
 LRESULT DefaultControlProc(HWND control, unsigned message, WPARAM wParam, LPARAM lParam);
 
-// Installs `proc` as the control's window procedure and returns the one it replaces.
+// Installs `proc` as the control's window procedure and returns the one it replaces; `proc` sees
+// every move over the control, with or without a button held. A left press,
+// or a move with the left button up, on a control that holds the mouse capture ends the capture
+// before `proc` sees the message: the release it stands for never reached the control.
 WNDPROC SetWindowProc(HWND control, WNDPROC proc);
 
 LRESULT CallWindowProc(WNDPROC proc, HWND control, unsigned message, WPARAM wParam, LPARAM lParam);
-
-// Mouse capture: which control holds it, if any. Qt keeps delivering the moves of a held button to
-// the control that took the press, so capture only has to be tracked.
-void SetCapture(HWND control);
-HWND GetCapture();
-void ReleaseCapture();

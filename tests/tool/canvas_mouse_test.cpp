@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <cstdint>
@@ -297,6 +299,73 @@ TEST_F(CanvasMouseTest, MovesWithoutTheCaptureChangeNothing) {
     close();
   }
 }
+
+// A Ctrl-drag whose button release never reaches the canvas: the capture ends, and the next plain
+// press is an ordinary click whose moves stamp nothing.
+struct LostReleaseCase {
+  const char* how;
+  void (*loseRelease)(QWidget* window, QWidget* canvas, QPoint cursor);
+};
+
+class LostReleaseTest : public CanvasMouseTest, public ::testing::WithParamInterface<LostReleaseCase> {};
+
+TEST_P(LostReleaseTest, NextPlainPressIsAClick) {
+  start();
+  const QPoint grab = Centre(toolState.lastStampRect);
+  ctrlPress(grab);
+  moveTo(grab + QPoint(30, 20));
+  ASSERT_EQ(GetCapture(), canvas());
+  GetParam().loseRelease(window(), canvas(), grab + QPoint(30, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  const QPoint click(150, 200);
+  press(click);
+  EXPECT_EQ(Target(), click);
+  const StampRect square = toolState.lastStampRect;
+  const QImage stamped = canvasPicture();
+  moveTo(click + QPoint(60, 40));
+  moveTo(click + QPoint(90, -30));
+  EXPECT_EQ(toolState.lastStampRect, square) << "a move after a plain press stamps nothing";
+  EXPECT_EQ(canvasPicture(), stamped);
+  release(click + QPoint(90, -30));
+}
+
+void SendMove(QWidget* widget, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LostReleaseTest,
+    ::testing::Values(LostReleaseCase{"Minimised",
+                                      [](QWidget* window, QWidget*, QPoint) {
+                                        window->showMinimized();
+                                        QApplication::processEvents();
+                                        window->showNormal();
+                                      }},
+                      LostReleaseCase{"Hidden",
+                                      [](QWidget* window, QWidget*, QPoint) {
+                                        window->hide();
+                                        QApplication::processEvents();
+                                        window->show();
+                                      }},
+                      LostReleaseCase{"DialogTookInput",
+                                      [](QWidget*, QWidget*, QPoint) {
+                                        QTimer::singleShot(0, [] {
+                                          if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+                                        });
+                                        CanvasMouseTest::command(ID_SELECT);  // Ctrl+O mid-drag
+                                      }},
+                      LostReleaseCase{"MoveWithTheButtonUp",
+                                      [](QWidget*, QWidget* canvas, QPoint cursor) {
+                                        SendMove(canvas, cursor + QPoint(5, 5), Qt::NoButton);
+                                      }},
+                      LostReleaseCase{"PressWithoutARelease",
+                                      [](QWidget*, QWidget* canvas, QPoint cursor) {
+                                        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, cursor);
+                                      }}),
+    [](const auto& test) { return std::string(test.param.how); });
 
 TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerNotch) {
   start();
