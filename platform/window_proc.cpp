@@ -61,13 +61,17 @@ class ProcFilter : public QObject {
     return keys;
   }
 
-  // Control coordinates as two signed 16-bit numbers; fractions of high-resolution positions are
-  // dropped toward minus infinity, so a point just left of the control reads as -1.
-  static LPARAM PositionParam(QPointF at) {
-    const auto x = static_cast<std::int16_t>(std::floor(at.x()));
-    const auto y = static_cast<std::int16_t>(std::floor(at.y()));
-    return MAKELPARAM(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+  // One control coordinate as the low 16 bits of its whole part: fractions of high-resolution
+  // positions are dropped toward minus infinity, so a point just left of the control reads as -1,
+  // and positions beyond 16 bits wrap around as packed positions do. A coordinate that is no
+  // finite number reads as 0.
+  static std::uint16_t PackedCoordinate(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double wrapped = std::fmod(std::floor(value), 65536.0);  // exact, and within +-65535
+    return static_cast<std::uint16_t>(static_cast<std::int32_t>(wrapped));
   }
+
+  static LPARAM PositionParam(QPointF at) { return MAKELPARAM(PackedCoordinate(at.x()), PackedCoordinate(at.y())); }
 
   QWidget* control_;
   WNDPROC proc_;
