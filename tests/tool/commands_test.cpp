@@ -667,6 +667,51 @@ TEST_F(CommandsTest, ClicksWhileTheBoxWaitsAreHandled) {
   EXPECT_EQ(canvasColor(200, 125), kLightBlue) << "the first bar was cleared";
 }
 
+// While the confirmation box waits, keys aimed at the main window go to the box: no accelerator
+// acts behind it, and Esc answers it.
+TEST_F(CommandsTest, KeysWhileTheBoxWaitsGoToTheBox) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int showOutlinesAfter;  // Esc refuses the box; the other keys leave it for the test to confirm
+  };
+  const Case cases[] = {
+      {"Ctrl+N would clear the canvas", Qt::Key_N, Qt::ControlModifier, 1},
+      {"Ctrl+S would open a second box", Qt::Key_S, Qt::ControlModifier, 1},
+      {"Ctrl+B would open a box and a colour dialog", Qt::Key_B, Qt::ControlModifier, 1},
+      {"Esc answers the box", Qt::Key_Escape, Qt::NoModifier, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWithBar();
+    int otherWindows = 0;
+    bool barKept = false;
+    Answer<QMessageBox> keysThenConfirm([&](QMessageBox* box) {
+      // Anything else that comes up is counted and sent away, so that the test goes on.
+      QTimer guard;
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget == box || widget == window() || !widget->isVisible() || !qobject_cast<QDialog*>(widget)) continue;
+          ++otherWindows;
+          widget->close();
+        }
+      });
+      guard.start(5);
+      QTest::keyClick(fileNameBox(), c.key, c.modifiers);
+      QTest::qWait(50);
+      barKept = CountColor(canvasPicture(), kBarColor) > 0;
+      if (box->isVisible()) Confirm(box);
+    });
+    give(kOutlines, Way::Toolbar);
+    ASSERT_TRUE(keysThenConfirm.shown());
+    EXPECT_EQ(otherWindows, 0);
+    EXPECT_TRUE(barKept) << "the canvas behind the box is untouched";
+    EXPECT_EQ(toolState.showOutlines, c.showOutlinesAfter);
+    close();
+  }
+}
+
 // The box waits without blocking anything when it has no owner, and blocks its owner when it has
 // one; Esc answers Cancel where there is one and OK where OK stands alone.
 TEST_F(CommandsTest, MessageBoxAnswersAndModality) {
