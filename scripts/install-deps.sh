@@ -11,7 +11,7 @@ packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core
+  xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core valgrind
   appstream dpkg-dev man-db
 )
 case "${1:-}" in

@@ -249,7 +249,16 @@ void BuildToolbar() {
   toolbar->show();
 }
 
-void DestroyToolbar() { delete GetDlgItem(toolState.dialog, ID_TOOLBAR); }
+void DestroyToolbar() {
+  QWidget* toolbar = GetDlgItem(toolState.dialog, ID_TOOLBAR);
+  if (!toolbar) return;
+  // The command that replaces the toolbar may come from one of its own buttons, whose event
+  // handling goes on after the command returns: the old toolbar leaves the window at once and is
+  // deleted only once that event has finished.
+  SetDlgCtrlID(toolbar, 0);
+  toolbar->hide();
+  toolbar->deleteLater();
+}
 
 void SyncToolbarChecks() {
   QWidget* window = toolState.dialog;

@@ -14,7 +14,8 @@ void BuildToolbarImages();
 QImage MakeColorSwatch(COLORREF color);
 // Creates the toolbar control ID_TOOLBAR from ToolState; there must be none when it is called.
 void BuildToolbar();
-// Removes the toolbar control ID_TOOLBAR at once, so that BuildToolbar can follow.
+// Removes the toolbar control ID_TOOLBAR from the window at once, so that BuildToolbar can follow;
+// the old control is deleted once the event being handled (perhaps a click on it) has finished.
 void DestroyToolbar();
 // Sets the checked looks of the three mode buttons from the flags, once the current handler returns.
 void SyncToolbarChecks();

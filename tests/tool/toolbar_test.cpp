@@ -310,8 +310,10 @@ TEST_F(ToolbarTest, DestroyRemovesTheToolbarAndBuildMakesANewOne) {
   QPointer<QWidget> old = Toolbar(window());
   ASSERT_TRUE(old);
   DestroyToolbar();
-  EXPECT_TRUE(old.isNull());
   EXPECT_EQ(Toolbar(window()), nullptr);
+  EXPECT_FALSE(old && old->isVisible()) << "the old toolbar leaves the window at once";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull()) << "and is deleted once the event being handled has finished";
   EXPECT_EQ(ToolbarButton(ID_SELECT), nullptr);
   DestroyToolbar();  // with none there, nothing happens
   BuildToolbar();
@@ -364,13 +366,18 @@ struct Message {
 };
 std::vector<Message> messages;
 int rebuildOnCommand = 0;  // a command that destroys and rebuilds the toolbar, as Zoom does
+bool oldToolbarOutlivedTheCommand = false;  // whether the replaced toolbar still existed as the command returned
 constexpr std::u16string_view kRecorderText = u"from the callback";
 
 LRESULT RecordingCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     const QToolButton* button = ToolbarButton(LOWORD(wParam));
     messages.push_back({message, wParam, lParam, button && button->isChecked(), {}, false, false});
-    if (LOWORD(wParam) == rebuildOnCommand) RebuildToolbar();
+    if (LOWORD(wParam) == rebuildOnCommand) {
+      const QPointer<QWidget> old = reinterpret_cast<QWidget*>(lParam);
+      RebuildToolbar();
+      oldToolbarOutlivedTheCommand = !old.isNull();
+    }
   } else if (message == WM_NOTIFY) {
     auto* record = reinterpret_cast<NMTTDISPINFOW*>(lParam);
     messages.push_back({message, wParam, lParam, false, record->hdr, record->lpszText == record->szText, record->szText[0] == 0});
@@ -395,6 +402,7 @@ class RecordingWindowTest : public ::testing::Test {
     BuildToolbar();
     messages.clear();
     rebuildOnCommand = 0;
+    oldToolbarOutlivedTheCommand = false;
   }
   void TearDown() override {
     delete window_;
@@ -428,12 +436,16 @@ TEST_F(RecordingWindowTest, ClickSendsTheCommandAfterTheLookFlipped) {
   }
 }
 
+// The click's own handling goes on after the command returns, so the toolbar it came from lives
+// until the click has finished (valgrind showed the release handling reading freed memory).
 TEST_F(RecordingWindowTest, CommandMayReplaceTheToolbarItCameFrom) {
   rebuildOnCommand = ID_ZOOM;
   QPointer<QWidget> old = Toolbar(window_);
   ClickThroughWindow(window_, ToolbarButton(ID_ZOOM));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(LOWORD(messages[0].wParam), ID_ZOOM);
+  EXPECT_TRUE(oldToolbarOutlivedTheCommand);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old.isNull());
   ASSERT_NE(ToolbarButton(ID_ZOOM), nullptr);
   ClickThroughWindow(window_, ToolbarButton(ID_ZOOM));
