@@ -12,7 +12,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core valgrind
-  appstream dpkg-dev man-db
+  appstream desktop-file-utils dpkg-dev man-db
 )
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

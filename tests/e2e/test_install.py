@@ -72,7 +72,9 @@ class InstallTest(E2ETestCase):
         with open(os.path.join(self.programs, "rotamark-guide.html"), encoding="utf-8") as guide:
             self.assertRegex(guide.read(), re.compile(r"<html", re.IGNORECASE))
 
-        entry = read_desktop_entry(self.installed("share", "applications", "rotamark.desktop"))
+        entry_path = self.installed("share", "applications", "rotamark.desktop")
+        self.assertEqual("", run("desktop-file-validate", entry_path))
+        entry = read_desktop_entry(entry_path)
         launcher = self.installed("bin", "rotamark")
         self.assertEqual({"Type": "Application", "Name": "Rotamark", "Icon": "rotamark", "Terminal": "false",
                           "Exec": "\"%s\"" % launcher, "TryExec": launcher},
