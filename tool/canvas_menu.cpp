@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
+#include "tool/canvas_steps.h"
 #include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/picture_export.h"
@@ -19,6 +20,8 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kCanvasMenu[] = {
+    {"Undo", "Alt+Backspace", ID_UNDO, CanUndo},
+    {"Redo", "Ctrl+Shift+Z", ID_REDO, CanRedo},
     {"Save Picture As...", "Ctrl+Shift+S", ID_SAVEPICTURE, CanExportPicture},
     {"Copy Picture", "Ctrl+Shift+C", ID_COPYPICTURE, CanExportPicture},
     {"Export Rotations...", "Ctrl+Shift+E", ID_EXPORTROTATIONS, CanExportRotations},

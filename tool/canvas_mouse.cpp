@@ -9,6 +9,7 @@
 #include "canvas/canvas_engine.h"
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"
+#include "tool/canvas_steps.h"
 #include "tool/ids.h"
 #include "tool/tool_state.h"
 
@@ -59,12 +60,17 @@ void PrepareMouseStamp() {
   if (toolState.autoClear) ClearTarget(kDefaultColor, 0);
 }
 
+// Each press is a step of its own; a drag's step lasts until the release.
 void OnLeftButtonDown(WPARAM keys, int x, int y) {
-  toolState.target = {x, y};
-  if ((keys & MK_CONTROL) && HitsLastStamp(x, y)) {
+  const bool dragStarts = (keys & MK_CONTROL) && HitsLastStamp(x, y);
+  if (dragStarts) {
+    BeginDragStep();
+    toolState.target = {x, y};
     StartDrag(x, y);
     return;
   }
+  const CanvasStep step;
+  toolState.target = {x, y};
   toolState.dragOffset = {0, 0};
   PrepareMouseStamp();
   StampCurrentSprite();
@@ -80,6 +86,7 @@ void OnMouseMove(int x, int y) {
 
 void OnLeftButtonUp() {
   ReleaseCapture();
+  EndDragStep();
   FocusFileNameBox();
 }
 
@@ -94,7 +101,9 @@ std::int32_t TurnedDegrees(int notches) {
   return static_cast<std::int32_t>(std::clamp(ShownWholeDegrees() + notches * kDegreesPerNotch, kMinInt32, kMaxInt32));
 }
 
+// Each notch is one step.
 void TurnAndRestamp(int notches) {
+  const CanvasStep step;
   const std::int32_t degrees = TurnedDegrees(notches);
   WriteAngleLabel(degrees, 15);
   toolState.angle = DegreesToRadians(degrees);

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
+#include "tool/canvas_steps.h"
 #include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
@@ -137,6 +138,8 @@ void DrawLocalHelp() {
 }  // namespace
 
 void HandleCommand(WPARAM wParam) {
+  // Whatever a command changes on the canvas is one step; one that changes nothing is none.
+  const CanvasStep step;
   switch (LOWORD(wParam)) {
     case ID_SELECT: ChooseSpriteImage(); break;
     case ID_CLEAR: ClearCanvasAndForgetLastStamp(); break;
@@ -151,6 +154,8 @@ void HandleCommand(WPARAM wParam) {
     case ID_ZOOM: StepZoom(); break;
     case ID_HELP: ShellOpen(toolState.dialog, HelpAddress()); break;
     case ID_LOCALHELP: DrawLocalHelp(); break;
+    case ID_UNDO: UndoCanvasStep(); break;
+    case ID_REDO: RedoCanvasStep(); break;
     case ID_SAVEPICTURE: SavePictureAs(); break;
     case ID_COPYPICTURE: CopyPicture(); break;
     case ID_EXPORTROTATIONS: OpenExportRotationsDialog(); break;

@@ -11,6 +11,7 @@
 #include "tool/accelerator_table.h"
 #include "tool/canvas_menu.h"
 #include "tool/canvas_mouse.h"
+#include "tool/canvas_steps.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
 #include "artwork/icon_resources.h"
@@ -116,6 +117,7 @@ DialogWindow* CreateMainWindow() {
   window->move(300, 300);
   window->resize(400, 400);
   CreateControls(window);
+  StartCanvasSteps(window);
   return window;
 }
 

@@ -6,8 +6,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 #include <cstdint>
 #include <vector>
 
@@ -78,18 +76,6 @@ class CanvasMouseTest : public MainWindowTest {
   void click(QPoint at) {
     press(at);
     release(at);
-  }
-
-  // One wheel event over `widget`, delivered the way the window system delivers it: a
-  // spontaneous event that climbs to the parents while ignored. (A non-spontaneous event sent
-  // with QApplication::sendEvent stays at its receiver.)
-  void turnWheel(int delta, QWidget* widget = nullptr) {
-    if (!widget) widget = canvas();
-    const QPointF at = QRectF(widget->rect()).center();
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(widget, &event);
   }
 
   // The image file of the default sprite, decoded.

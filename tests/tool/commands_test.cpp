@@ -138,15 +138,6 @@ class CommandsTest : public MainWindowTest {
   QString barPath() const { return folder() + QStringLiteral("bar.png"); }
 
   QWidget* toolbar() const { return GetDlgItem(window(), ID_TOOLBAR); }
-  QToolButton* toolbarButton(const QString& caption) const {
-    if (QWidget* bar = toolbar()) {
-      for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-        if (button->text() == caption) return button;
-      }
-    }
-    return nullptr;
-  }
-
   // Gives the command by its toolbar button or by its key (into the file-name box, where the
   // focus stays), then lets the posted work land.
   void give(const Command& command, Way way) {

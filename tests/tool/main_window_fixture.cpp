@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
@@ -65,6 +68,24 @@ QWidget* MainWindowTest::canvas() const { return GetDlgItem(window_, ID_CANVAS);
 QImage MainWindowTest::canvasPicture() const { return static_cast<CanvasControl*>(canvas())->target().picture; }
 
 unsigned MainWindowTest::canvasColor(int x, int y) const { return ToColorRef(canvasPicture().pixel(x, y)); }
+
+QToolButton* MainWindowTest::toolbarButton(const QString& caption) const {
+  if (QWidget* bar = GetDlgItem(window_, ID_TOOLBAR)) {
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->text() == caption) return button;
+    }
+  }
+  return nullptr;
+}
+
+void MainWindowTest::turnWheel(int delta, QWidget* widget) const {
+  if (!widget) widget = canvas();
+  const QPointF at = QRectF(widget->rect()).center();
+  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  QApplication::instance()->notify(widget, &event);
+}
 
 int CountColor(const QImage& picture, unsigned color) {
   int count = 0;

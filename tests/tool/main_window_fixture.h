@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 // How many pixels of the picture have the colour (0x00BBGGRR).
 int CountColor(const QImage& picture, unsigned color);
@@ -44,6 +45,15 @@ class MainWindowTest : public ::testing::Test {
   QImage canvasPicture() const;
   // The colour (0x00BBGGRR) of one canvas pixel.
   unsigned canvasColor(int x, int y) const;
+
+ public:
+  // The toolbar button with this caption, or null.
+  QToolButton* toolbarButton(const QString& caption) const;
+
+  // One wheel event over `widget` (the canvas by default), delivered the way the window system
+  // delivers it: a spontaneous event that climbs to the parents while ignored. (A non-spontaneous
+  // event sent with QApplication::sendEvent stays at its receiver.)
+  void turnWheel(int delta, QWidget* widget = nullptr) const;
 
  private:
   QTemporaryDir dir_;

@@ -158,8 +158,12 @@ TEST_F(PictureExportTest, ARightClickOpensTheMenuWithKeysAndItsEntriesAct) {
       seen.texts << action->text();
       seen.enabled << action->isEnabled();
     }
-    QAction* copy = shown->actions().value(1);
-    if (copy) QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(copy).center());
+    QAction* copy = shown->actions().value(3);
+    if (copy && copy->isEnabled()) {
+      QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(copy).center());
+    } else {
+      shown->close();
+    }
   });
   // The right button's press and release, then the menu request the window system makes of them.
   const QPoint at(300, 150);
@@ -167,10 +171,11 @@ TEST_F(PictureExportTest, ARightClickOpensTheMenuWithKeysAndItsEntriesAct) {
   QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas()->mapToGlobal(at));
   QApplication::sendEvent(canvas(), &request);
   ASSERT_TRUE(menu.shown());
-  EXPECT_EQ(seen.texts, QStringList({QStringLiteral("Save Picture As...\tCtrl+Shift+S"),
-                                     QStringLiteral("Copy Picture\tCtrl+Shift+C"),
-                                     QStringLiteral("Export Rotations...\tCtrl+Shift+E")}));
-  EXPECT_EQ(seen.enabled, QList<bool>({true, true, true}));
+  EXPECT_EQ(seen.texts, QStringList({QStringLiteral("Undo	Alt+Backspace"), QStringLiteral("Redo	Ctrl+Shift+Z"),
+                                     QStringLiteral("Save Picture As...	Ctrl+Shift+S"),
+                                     QStringLiteral("Copy Picture	Ctrl+Shift+C"),
+                                     QStringLiteral("Export Rotations...	Ctrl+Shift+E")}));
+  EXPECT_EQ(seen.enabled, QList<bool>({false, false, true, true, true})) << "nothing done yet, so nothing to undo or redo";
   EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, 2000));
   EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shownPart());
   EXPECT_EQ(toolState.target.x, targetBefore.x) << "the right button stamps nothing";

@@ -1,0 +1,123 @@
+// The history on its own pictures: which area a step keeps, the byte budget, and undo after the
+// picture has shrunk.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <vector>
+
+#include "tool/canvas_history.h"
+
+namespace {
+
+QImage Filled(int width, int height, QRgb color) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(color);
+  return picture;
+}
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+
+struct AreaCase {
+  const char* name;
+  std::vector<QPoint> changed;
+  QRect expected;
+};
+
+TEST(CanvasHistoryTest, TheDifferingAreaIsTheSmallestRectangleAroundEveryChange) {
+  const AreaCase cases[] = {
+      {"none", {}, QRect()},
+      {"one pixel", {{7, 3}}, QRect(7, 3, 1, 1)},
+      {"corners", {{0, 0}, {19, 9}}, QRect(0, 0, 20, 10)},
+      {"two apart", {{2, 8}, {15, 1}}, QRect(QPoint(2, 1), QPoint(15, 8))},
+  };
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage before = Filled(20, 10, kWhite);
+    QImage after = before;
+    for (QPoint at : c.changed) after.setPixel(at, kRed);
+    EXPECT_EQ(DifferingArea(before, after), c.expected);
+  }
+}
+
+TEST(CanvasHistoryTest, PicturesOfDifferentSizesDifferOnlyWhereBothReach) {
+  QImage larger = Filled(30, 30, kWhite);
+  larger.setPixel(25, 25, kRed);  // beyond the smaller picture
+  EXPECT_EQ(DifferingArea(Filled(20, 20, kWhite), larger), QRect());
+  larger.setPixel(4, 5, kRed);
+  EXPECT_EQ(DifferingArea(Filled(20, 20, kWhite), larger), QRect(4, 5, 1, 1));
+}
+
+// Paints one more red column per step, so each step is told apart by its picture.
+void Step(CanvasHistory& history, QImage& picture, StampMemory& memory, int column) {
+  history.Begin(picture, memory);
+  for (int y = 0; y < picture.height(); ++y) picture.setPixel(column, y, kRed);
+  memory.target = {column, column};
+  history.End(picture, memory);
+}
+
+TEST(CanvasHistoryTest, TheOldestStepsGoWhenTheBudgetIsFull) {
+  const qsizetype columnBytes = Filled(1, 10, kWhite).sizeInBytes();
+  CanvasHistory history(columnBytes * 3);
+  QImage picture = Filled(10, 10, kWhite);
+  StampMemory memory;
+  std::vector<QImage> states{picture.copy()};
+  for (int column = 0; column < 5; ++column) {
+    Step(history, picture, memory, column);
+    states.push_back(picture.copy());
+  }
+  EXPECT_EQ(history.UndoCount(), 3);
+  EXPECT_EQ(history.ByteSize(), columnBytes * 3);
+  for (int undone = 1; undone <= 3; ++undone) {
+    history.Undo(picture, memory);
+    EXPECT_EQ(picture, states[5 - undone]);
+  }
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_EQ(memory.target.x, 1) << "the memory of before the oldest kept step";
+  EXPECT_EQ(history.ByteSize(), columnBytes * 3) << "undone steps wait for redo within the same budget";
+}
+
+TEST(CanvasHistoryTest, AStepThatChangesNothingIsNoneAndKeepsTheRedoSteps) {
+  CanvasHistory history(1 << 20);
+  QImage picture = Filled(10, 10, kWhite);
+  StampMemory memory;
+  Step(history, picture, memory, 4);
+  history.Undo(picture, memory);
+  history.Begin(picture, memory);
+  history.End(picture, memory);
+  EXPECT_EQ(history.UndoCount(), 0);
+  EXPECT_EQ(history.RedoCount(), 1);
+}
+
+TEST(CanvasHistoryTest, AStepThatMovesOnlyTheTargetIsKeptWithoutPixels) {
+  CanvasHistory history(1 << 20);
+  QImage picture = Filled(10, 10, kWhite);
+  StampMemory memory;
+  history.Begin(picture, memory);
+  memory.target = {40, 50};
+  history.End(picture, memory);
+  EXPECT_EQ(history.ByteSize(), 0);
+  history.Undo(picture, memory);
+  EXPECT_EQ(memory.target.x, 0);
+  history.Redo(picture, memory);
+  EXPECT_EQ(memory.target.y, 50);
+}
+
+TEST(CanvasHistoryTest, UndoAfterThePictureShrankPutsBackWhatStillFits) {
+  CanvasHistory history(1 << 20);
+  QImage picture = Filled(20, 20, kWhite);
+  StampMemory memory;
+  history.Begin(picture, memory);
+  picture.setPixel(2, 2, kRed);
+  picture.setPixel(15, 15, kRed);
+  history.End(picture, memory);
+  picture = picture.copy(0, 0, 10, 10);  // the window shrank
+  EXPECT_EQ(history.Undo(picture, memory), QRect(2, 2, 8, 8));
+  EXPECT_EQ(picture, Filled(10, 10, kWhite));
+  picture = Filled(20, 20, kWhite);  // and grew again, filled with the background
+  EXPECT_EQ(history.Redo(picture, memory), QRect(2, 2, 8, 8));
+  EXPECT_EQ(picture.pixel(2, 2), kRed);
+  EXPECT_EQ(picture.pixel(15, 15), kWhite) << "what the shrinking cut off stays gone";
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "tool/canvas_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool RowsDiffer(const QImage& a, const QImage& b, int y, int left, int width) {
+  const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y)) + left;
+  const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + left;
+  return std::memcmp(rowA, rowB, static_cast<std::size_t>(width) * sizeof(QRgb)) != 0;
+}
+
+bool ColumnDiffers(const QImage& a, const QImage& b, int x, int top, int bottom) {
+  for (int y = top; y <= bottom; ++y) {
+    if (reinterpret_cast<const QRgb*>(a.constScanLine(y))[x] != reinterpret_cast<const QRgb*>(b.constScanLine(y))[x]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies `pixels` onto `picture` with its top-left corner at `at`, clipped to the picture.
+void Paste(QImage& picture, const QImage& pixels, QPoint at) {
+  const QRect area = QRect(at, pixels.size()) & picture.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - at.y())) + (area.left() - at.x());
+    std::copy(source, source + area.width(), reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left());
+  }
+}
+
+}  // namespace
+
+QRect DifferingArea(const QImage& a, const QImage& b) {
+  if (a.cacheKey() == b.cacheKey()) return {};  // one picture, not changed in between
+  const QRect both = a.rect() & b.rect();
+  if (both.isEmpty() || a.format() != b.format() || a.depth() != 32) return {};
+  int top = both.top();
+  while (top <= both.bottom() && !RowsDiffer(a, b, top, both.left(), both.width())) ++top;
+  if (top > both.bottom()) return {};
+  int bottom = both.bottom();
+  while (!RowsDiffer(a, b, bottom, both.left(), both.width())) --bottom;
+  int left = both.left();
+  while (!ColumnDiffers(a, b, left, top, bottom)) ++left;
+  int right = both.right();
+  while (!ColumnDiffers(a, b, right, top, bottom)) --right;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void CanvasHistory::Begin(const QImage& picture, const StampMemory& memory) {
+  before_ = picture;
+  memoryBefore_ = memory;
+  open_ = true;
+}
+
+void CanvasHistory::End(const QImage& picture, const StampMemory& memory) {
+  if (!open_) return;
+  open_ = false;
+  const QRect area = DifferingArea(before_, picture);
+  if (area.isEmpty() && memory == memoryBefore_) {
+    before_ = QImage();
+    return;
+  }
+  Step step{area, area.isEmpty() ? QImage() : before_.copy(area), memoryBefore_};
+  before_ = QImage();
+  ForgetAll(redo_);
+  Keep(undo_, std::move(step));
+  DropOldestBeyondBudget();
+}
+
+QRect CanvasHistory::Undo(QImage& picture, StampMemory& memory) { return Move(undo_, redo_, picture, memory); }
+
+QRect CanvasHistory::Redo(QImage& picture, StampMemory& memory) { return Move(redo_, undo_, picture, memory); }
+
+QRect CanvasHistory::Move(std::deque<Step>& from, std::deque<Step>& to, QImage& picture, StampMemory& memory) {
+  if (from.empty()) return {};
+  Step step = std::move(from.back());
+  from.pop_back();
+  bytes_ -= step.pixels.sizeInBytes();
+  const QRect changed = Swap(step, picture, memory);
+  Keep(to, std::move(step));
+  return changed;
+}
+
+QRect CanvasHistory::Swap(Step& step, QImage& picture, StampMemory& memory) {
+  std::swap(step.memory, memory);
+  // The picture may have shrunk with the window since: what lies outside it now is gone.
+  const QRect area = step.area & picture.rect();
+  if (area.isEmpty()) {
+    step = {QRect(), QImage(), step.memory};
+    return {};
+  }
+  QImage current = picture.copy(area);
+  Paste(picture, step.pixels, step.area.topLeft());
+  step.area = area;
+  step.pixels = std::move(current);
+  return area;
+}
+
+void CanvasHistory::Keep(std::deque<Step>& steps, Step step) {
+  bytes_ += step.pixels.sizeInBytes();
+  steps.push_back(std::move(step));
+}
+
+void CanvasHistory::DropOldestBeyondBudget() {
+  while (bytes_ > byteBudget_ && !undo_.empty()) {
+    bytes_ -= undo_.front().pixels.sizeInBytes();
+    undo_.pop_front();
+  }
+}
+
+void CanvasHistory::ForgetAll(std::deque<Step>& steps) {
+  for (const Step& step : steps) bytes_ -= step.pixels.sizeInBytes();
+  steps.clear();
+}
