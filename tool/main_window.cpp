@@ -17,6 +17,7 @@
 #include "artwork/icon_resources.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
+#include "tool/sprite_drop.h"
 #include "tool/tool_options.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
@@ -90,6 +91,7 @@ void StartUp() {
   qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))->setText(toolState.spritePath);
   HookCanvas();
   InstallCanvasMenu();
+  InstallSpriteDrop();
   PrepareCanvas();
   DrawInstructions();
   DiscardStaleSessionPicture();

@@ -1,0 +1,77 @@
+#include "tool/sprite_drop.h"
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include "platform/controls.h"
+#include "platform/dialog_window.h"
+#include "tool/canvas_mouse.h"
+#include "tool/ids.h"
+#include "tool/tool_state.h"
+
+namespace {
+
+// The local file a drag carries first, or an empty text when it carries none.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  return urls.isEmpty() || !urls.first().isLocalFile() ? QString() : urls.first().toLocalFile();
+}
+
+// Stamps the sprite as a plain click at `at` does: the press stamps, the release hands the focus
+// back to the path box.
+void StampAsClick(QPoint at) {
+  const LPARAM position = MAKELPARAM(static_cast<std::uint16_t>(at.x()), static_cast<std::uint16_t>(at.y()));
+  CanvasMouseProc(toolState.canvas, WM_LBUTTONDOWN, MK_LBUTTON, position);
+  CanvasMouseProc(toolState.canvas, WM_LBUTTONUP, 0, position);
+}
+
+class SpriteDropFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: return Judge(static_cast<QDragMoveEvent*>(event));
+      case QEvent::Drop: return Take(watched, static_cast<QDropEvent*>(event));
+      default: return false;
+    }
+  }
+
+ private:
+  // Every drag is answered here, so the path box never inserts a dropped address as text.
+  static bool Judge(QDragMoveEvent* drag) {
+    if (DroppedFile(drag->mimeData()).isEmpty()) {
+      drag->ignore();
+    } else {
+      drag->acceptProposedAction();
+    }
+    return true;
+  }
+
+  static bool Take(QObject* watched, QDropEvent* drop) {
+    const QString path = DroppedFile(drop->mimeData());
+    if (path.isEmpty()) {
+      drop->ignore();
+      return true;
+    }
+    drop->acceptProposedAction();
+    if (auto* box = qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))) box->setText(path);
+    if (watched == toolState.canvas) StampAsClick(drop->position().toPoint());
+    return true;
+  }
+};
+
+}  // namespace
+
+void InstallSpriteDrop() {
+  auto* filter = new SpriteDropFilter(toolState.dialog);
+  for (QWidget* widget : {static_cast<QWidget*>(toolState.dialog), GetDlgItem(toolState.dialog, ID_CANVAS),
+                          GetDlgItem(toolState.dialog, ID_FILENAME)}) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(filter);
+  }
+}
