@@ -74,10 +74,11 @@ void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, con
 
 // The file's pixels through the fast decoders and through Qt alone. A JPEG that lacks only its end
 // marker is the one file the fast decoder takes and Qt's reader here refuses.
-void CheckDecodersAgree(const QString& path) {
+void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size_t size) {
   const QImage fast = SpriteFile(path).Decode();
   const QImage qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt());
-  if (qt.isNull() && path.endsWith(QStringLiteral(".jpg"))) return;
+  const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  if (qt.isNull() && jpeg) return;
   FUZZ_CHECK(ConvertedForScaling(fast) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
 }
 
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(target == &canvas->target() && target->inclusive, path + QStringLiteral(": canvas not left current"));
     FUZZ_CHECK(target->picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
     CheckStampShape(stampRect, imageRect, path, call.zoom);
-    CheckDecodersAgree(path);
+    CheckDecodersAgree(path, data, size);
   }
   QApplication::processEvents();
   return 0;

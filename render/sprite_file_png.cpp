@@ -1,131 +1,327 @@
 #include "render/sprite_file_png.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QRgb>
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 enum ColourType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 
-// Qt's reader fails on a file that ends early, and so does this one.
-void ReadFromDevice(png_structp png, png_bytep destination, png_size_t length) {
-  auto* file = static_cast<QIODevice*>(png_get_io_ptr(png));
-  const auto wanted = static_cast<qint64>(length);
-  if (file->read(reinterpret_cast<char*>(destination), wanted) != wanted) png_error(png, "file ends early");
+constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+constexpr std::uint32_t kLargestChunk = 8000000;  // libpng refuses a file with a larger chunk
+constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr qsizetype kSignatureBytes = 8;
+
+std::uint32_t Big32(const char* bytes) {
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+int Big16(const char* bytes) {
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
+  return b[0] << 8 | b[1];
 }
 
-[[noreturn]] void JumpBack(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
-void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Pixels as Qt's PNG reader leaves them after conversion for scaling. Grey images with a
-// transparency chunk and palette images become colour tables, as Qt reads them into 8-bit indexed
-// images; the others are read as 32-bit colour, with alpha when they have it or a transparency
-// chunk. libpng reads the samples with the options Qt sets, so that it accepts and refuses the
-// same files.
-class PngSprite final : public SpriteFileDecoder {
+struct Chunk {
+  QByteArrayView type;
+  QByteArrayView data;
+
+  bool Is(const char* name) const { return type == QByteArrayView(name, 4); }
+  bool Ancillary() const { return (type[0] & 0x20) != 0; }
+};
+
+// The file's chunks one after another, each with a valid name, length and CRC.
+class ChunkWalk {
  public:
-  explicit PngSprite(QIODevice& file) {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
-    if (png_ == nullptr) return;
-    png_set_option(png_, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
-    info_ = png_create_info_struct(png_);
-    png_set_read_fn(png_, &file, ReadFromDevice);
-  }
-  PngSprite(const PngSprite&) = delete;
-  PngSprite& operator=(const PngSprite&) = delete;
-  ~PngSprite() override { png_destroy_read_struct(&png_, &info_, nullptr); }
+  explicit ChunkWalk(QByteArrayView bytes) : bytes_(bytes) {}
 
-  // Reads the header, the palette and the transparency chunk; false for what this does not read
-  // as Qt does: other bit depths, interlaced images, images with a gamma, a colour profile or the
-  // standard colour space chunk (Qt converts their colours), a palette image without a palette,
-  // and a transparent RGB colour beyond 8 bits.
-  bool ReadHeader() {
-    if (png_ == nullptr || info_ == nullptr || setjmp(png_jmpbuf(png_)) != 0) return false;
-    png_read_info(png_, info_);
-    colourType_ = png_get_color_type(png_, info_);
-    hasAlpha_ = colourType_ == kGreyAlpha || colourType_ == kRgba;
-    const bool knownColourType = colourType_ == kGrey || colourType_ == kRgb || colourType_ == kPalette ||
-                                 colourType_ == kGreyAlpha || colourType_ == kRgba;
-    if (png_get_bit_depth(png_, info_) != 8 || png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE ||
-        !knownColourType || png_get_valid(png_, info_, PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP) != 0 ||
-        !FastDecodeFits(png_get_image_width(png_, info_), png_get_image_height(png_, info_))) {
-      return false;
-    }
-    return ReadColours();
-  }
-
-  QSize Size() const override {
-    return {static_cast<int>(png_get_image_width(png_, info_)), static_cast<int>(png_get_image_height(png_, info_))};
-  }
-
-  QImage Decode() override {
-    QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull()) return {};
-    std::vector<png_byte> samples(png_get_rowbytes(png_, info_));
-    return DecodeInto(image, samples.data()) ? image : QImage();
+  // False at the end of the bytes or at a chunk that is not well formed.
+  bool Next(Chunk& chunk) {
+    if (bytes_.size() - at_ < 12) return false;
+    const std::uint32_t length = Big32(bytes_.data() + at_);
+    if (length > kLargestChunk || bytes_.size() - at_ - 12 < static_cast<qsizetype>(length)) return false;
+    const QByteArrayView typed = bytes_.sliced(at_ + 4, 4 + static_cast<qsizetype>(length));
+    if (!std::all_of(typed.begin(), typed.begin() + 4, IsLetter)) return false;
+    const std::uint32_t crc = Big32(typed.data() + typed.size());
+    if (libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
+    chunk = {typed.first(4), typed.sliced(4)};
+    at_ += 12 + static_cast<qsizetype>(length);
+    return true;
   }
 
  private:
-  bool DecodeInto(QImage& image, png_bytep samples) {
-    if (setjmp(png_jmpbuf(png_)) != 0) return false;
-    int largestIndex = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      png_read_row(png_, samples, nullptr);
-      if (colourType_ == kPalette) largestIndex = std::max(largestIndex, LargestSample(samples, image.width()));
-      ConvertRow(samples, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
-    }
-    png_read_end(png_, nullptr);  // the chunks after the image, up to the end chunk
-    // Qt gives pixels of its own to indices past the palette's end.
-    return largestIndex < paletteSize_;
+  QByteArrayView bytes_;
+  qsizetype at_ = kSignatureBytes;
+};
+
+// What the chunks of a plain PNG file say about its pixels: an 8-bit image that is not
+// interlaced, in the chunk order the format prescribes, with no chunk that changes its colours
+// (gamma, colour profile, standard colour space) and nothing a decoder could read two ways.
+struct PngLayout {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint8_t colourType = 0;
+  QByteArrayView palette;
+  QByteArrayView transparency;
+  bool hasTransparency = false;
+  std::vector<QByteArrayView> data;  // the image data chunks' contents, in order
+};
+
+bool ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
+  if (!chunk.Is("IHDR") || chunk.data.size() != 13) return false;
+  const char* h = chunk.data.data();
+  layout.width = Big32(h);
+  layout.height = Big32(h + 4);
+  layout.colourType = static_cast<std::uint8_t>(h[9]);
+  const bool knownColourType = layout.colourType == kGrey || layout.colourType == kRgb ||
+                               layout.colourType == kPalette || layout.colourType == kGreyAlpha ||
+                               layout.colourType == kRgba;
+  const bool eightBitsPlain = h[8] == 8 && h[10] == 0 && h[11] == 0 && h[12] == 0;
+  return knownColourType && eightBitsPlain && FastDecodeFits(layout.width, layout.height);
+}
+
+// A chunk before the image data; false for anything this reader leaves to Qt.
+bool ReadChunkBeforeData(const Chunk& chunk, PngLayout& layout) {
+  const bool colourful = layout.colourType == kRgb || layout.colourType == kPalette || layout.colourType == kRgba;
+  if (chunk.Is("PLTE")) {
+    const bool fits = chunk.data.size() > 0 && chunk.data.size() <= 3 * 256 && chunk.data.size() % 3 == 0;
+    if (!colourful || !layout.palette.empty() || layout.hasTransparency || !fits) return false;
+    layout.palette = chunk.data;
+    return true;
+  }
+  if (chunk.Is("tRNS")) {
+    if (layout.hasTransparency) return false;
+    layout.transparency = chunk.data;
+    layout.hasTransparency = true;
+    return true;
+  }
+  if (chunk.Is("gAMA") || chunk.Is("sRGB") || chunk.Is("iCCP")) return false;
+  return chunk.Ancillary();
+}
+
+bool ReadLayout(QByteArrayView bytes, PngLayout& layout) {
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes))) return false;
+  ChunkWalk walk(bytes);
+  Chunk chunk;
+  if (!walk.Next(chunk) || !ReadHeaderChunk(chunk, layout)) return false;
+  while (walk.Next(chunk) && !chunk.Is("IDAT")) {
+    if (!ReadChunkBeforeData(chunk, layout)) return false;
+  }
+  if (!chunk.Is("IDAT") || (layout.colourType == kPalette && layout.palette.empty())) return false;
+  do {
+    layout.data.push_back(chunk.data);
+  } while (walk.Next(chunk) && chunk.Is("IDAT"));
+  // After the image data only chunks that say nothing of the pixels, up to the end chunk.
+  do {
+    if (chunk.Is("IEND")) return chunk.data.empty();
+    const bool harmless = chunk.Ancillary() && !chunk.Is("tRNS") && !chunk.Is("gAMA") && !chunk.Is("sRGB") &&
+                          !chunk.Is("iCCP");
+    if (!harmless) return false;
+  } while (walk.Next(chunk));
+  return false;
+}
+
+int SamplesPerPixel(std::uint8_t colourType) {
+  switch (colourType) {
+    case kRgb: return 3;
+    case kGreyAlpha: return 2;
+    case kRgba: return 4;
+    default: return 1;
+  }
+}
+
+std::uint8_t Paeth(int left, int above, int aboveLeft) {
+  const int towardAbove = above - aboveLeft;
+  const int towardLeft = left - aboveLeft;
+  const int pickLeft = std::abs(towardAbove);
+  const int pickAbove = std::abs(towardLeft);
+  const int pickAboveLeft = std::abs(towardAbove + towardLeft);
+  if (pickLeft <= pickAbove && pickLeft <= pickAboveLeft) return static_cast<std::uint8_t>(left);
+  return static_cast<std::uint8_t>(pickAbove <= pickAboveLeft ? above : aboveLeft);
+}
+
+#ifdef __SSE2__
+// One pixel of kStep (3 or 4) bytes in the 16-bit lanes of a vector, and back.
+template <std::size_t kStep>
+__m128i LoadPixel(const std::uint8_t* bytes) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, bytes, kStep);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+}
+template <std::size_t kStep>
+void StorePixel(__m128i lanes, std::uint8_t* bytes) {
+  const auto pixel = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+  std::memcpy(bytes, &pixel, kStep);
+}
+__m128i Magnitude(__m128i lanes) { return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes)); }
+__m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
+  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// The Paeth filter undone a whole pixel at a time, with the same choices and tie-breaks.
+template <std::size_t kStep>
+void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  __m128i left = _mm_setzero_si128(), aboveLeft = _mm_setzero_si128();
+  for (std::size_t i = 0; i < length; i += kStep) {
+    const __m128i above = LoadPixel<kStep>(prior + i);
+    const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
+    const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
+    const __m128i pickLeft = Magnitude(towardAbove);
+    const __m128i pickAbove = Magnitude(towardLeft);
+    const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
+    const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
+    const __m128i predicted = Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
+                                     Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
+    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), predicted), byteMask);
+    StorePixel<kStep>(left, row + i);
+    aboveLeft = above;
+  }
+}
+#endif
+
+// Undoes the Paeth filter of a row; `prior` is the row above, already unfiltered.
+void UnfilterPaeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethPixels<3>(row, prior, length);
+  if (step == 4) return UnfilterPaethPixels<4>(row, prior, length);
+#endif
+  const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
+  for (std::size_t i = 0; i < step; ++i) put(i, prior[i]);
+  for (std::size_t i = step; i < length; ++i) put(i, Paeth(row[i - step], prior[i], prior[i - step]));
+}
+
+// Undoes a row's filter in place; `prior` is the row above, already unfiltered (zeros above the
+// first row). False for a filter type that does not exist.
+bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
+              std::size_t step) {
+  const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (std::size_t i = step; i < length; ++i) put(i, row[i - step]);
+      return true;
+    case 2:
+      for (std::size_t i = 0; i < length; ++i) put(i, prior[i]);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < step; ++i) put(i, prior[i] >> 1);
+      for (std::size_t i = step; i < length; ++i) put(i, (row[i - step] + prior[i]) >> 1);
+      return true;
+    case 4:
+      UnfilterPaeth(row, prior, length, step);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The pixels Qt's PNG reader gives once converted for scaling. Qt reads grey images with a
+// transparency chunk and palette images into 8-bit indexed images, whose colour table is kept
+// here; grey images without one as grey; the others as 32-bit colour, with alpha when they have
+// an alpha channel or a transparency chunk.
+class PngSprite final : public SpriteFileDecoder {
+ public:
+  PngSprite(QByteArray bytes, PngLayout layout) : bytes_(std::move(bytes)), layout_(std::move(layout)) {
+    hasAlpha_ = layout_.colourType == kGreyAlpha || layout_.colourType == kRgba;
   }
 
-  static int LargestSample(png_const_bytep samples, int count) {
-    return *std::max_element(samples, samples + count);
-  }
-
+  // False for a transparency chunk this reader leaves to Qt: one of the wrong length, more
+  // entries than the palette holds, or a transparent RGB colour beyond 8 bits.
   bool ReadColours() {
-    png_bytep alphas = nullptr;
-    int alphaCount = 0;
-    png_color_16p colour = nullptr;
-    const bool transparency = png_get_tRNS(png_, info_, &alphas, &alphaCount, &colour) != 0;
-    if (colourType_ == kPalette) return ReadPalette(transparency ? alphas : nullptr, alphaCount);
-    if (!transparency || colourType_ == kGreyAlpha || colourType_ == kRgba) return true;
-    if (colourType_ == kRgb) {
-      if (colour->red > 0xFF || colour->green > 0xFF || colour->blue > 0xFF) return false;
+    if (layout_.colourType == kPalette) return ReadPalette();
+    if (!layout_.hasTransparency) return true;
+    const QByteArrayView trns = layout_.transparency;
+    if (layout_.colourType == kRgb) {
+      if (trns.size() != 6) return false;
+      const int red = Big16(trns.data()), green = Big16(trns.data() + 2), blue = Big16(trns.data() + 4);
+      if (red > 0xFF || green > 0xFF || blue > 0xFF) return false;
       hasAlpha_ = true;
-      keyColour_ = qRgb(colour->red, colour->green, colour->blue);
+      keyColour_ = qRgb(red, green, blue);
       return true;
     }
+    if (layout_.colourType != kGrey || trns.size() != 2) return false;
     for (int i = 0; i < 256; ++i) table_[static_cast<std::size_t>(i)] = qRgb(i, i, i);
-    if (colour->gray < 256) {
-      table_[colour->gray] = 0;  // fully transparent, and premultiplied black
+    const int grey = Big16(trns.data());
+    if (grey < 256) {
+      table_[static_cast<std::size_t>(grey)] = 0;  // fully transparent, and premultiplied black
       hasAlpha_ = true;
     }
     return true;
   }
 
-  // Qt's colour table for the palette.
-  bool ReadPalette(png_const_bytep alphas, int alphaCount) {
-    png_colorp palette = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png_, info_, &palette, &count) == 0 || count <= 0 || count > 256) return false;
-    paletteSize_ = count;
-    for (int i = 0; i < count; ++i) {
-      const int alpha = alphas != nullptr && i < alphaCount ? alphas[i] : 0xFF;
-      table_[static_cast<std::size_t>(i)] = qRgba(palette[i].red, palette[i].green, palette[i].blue, alpha);
+  QSize Size() const override { return {static_cast<int>(layout_.width), static_cast<int>(layout_.height)}; }
+
+  QImage Decode() override {
+    const std::size_t rowBytes = std::size_t{layout_.width} * static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
+    std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
+    QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull() || !Inflate(rows)) return {};
+    const std::vector<std::uint8_t> zeros(rowBytes);
+    const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
+    int largestIndex = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
+      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+      if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
+      if (layout_.colourType == kPalette) largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
+      ConvertRow(row + 1, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
+    }
+    // Qt gives pixels of its own to indices past the palette's end.
+    return largestIndex < paletteSize_ ? image : QImage();
+  }
+
+ private:
+  // The image data as one zlib stream that fills the rows exactly, with nothing after it.
+  bool Inflate(std::vector<std::uint8_t>& rows) const {
+    QByteArray joined;
+    QByteArrayView stream = layout_.data.front();
+    if (layout_.data.size() > 1) {
+      for (const QByteArrayView part : layout_.data) joined.append(part);
+      stream = joined;
+    }
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (inflater == nullptr) return false;
+    std::size_t read = 0, written = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress_ex(
+        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows.data(), rows.size(), &read, &written);
+    libdeflate_free_decompressor(inflater);
+    return result == LIBDEFLATE_SUCCESS && written == rows.size() && read == static_cast<std::size_t>(stream.size());
+  }
+
+  // Qt's colour table for the palette, alpha from the transparency chunk.
+  bool ReadPalette() {
+    const QByteArrayView palette = layout_.palette;
+    paletteSize_ = static_cast<int>(palette.size() / 3);
+    const QByteArrayView alphas = layout_.transparency;
+    if (layout_.hasTransparency && (alphas.empty() || alphas.size() > paletteSize_)) return false;
+    for (int i = 0; i < paletteSize_; ++i) {
+      const auto* entry = reinterpret_cast<const std::uint8_t*>(palette.data()) + 3 * i;
+      const int alpha = i < alphas.size() ? static_cast<std::uint8_t>(alphas[i]) : 0xFF;
+      table_[static_cast<std::size_t>(i)] = qRgba(entry[0], entry[1], entry[2], alpha);
       hasAlpha_ = hasAlpha_ || alpha != 0xFF;
     }
     for (QRgb& entry : table_) entry = hasAlpha_ ? qPremultiply(entry) : entry;
     return true;
   }
 
-  void ConvertRow(png_const_bytep in, QRgb* out, int width) const {
-    switch (colourType_) {
+  void ConvertRow(const std::uint8_t* in, QRgb* out, int width) const {
+    switch (layout_.colourType) {
       case kGrey:
         if (!hasAlpha_) {
           for (int x = 0; x < width; ++x) out[x] = qRgb(in[x], in[x], in[x]);
@@ -150,9 +346,8 @@ class PngSprite final : public SpriteFileDecoder {
     }
   }
 
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-  png_byte colourType_ = 0;
+  QByteArray bytes_;  // the whole file, which the layout points into
+  PngLayout layout_;
   bool hasAlpha_ = false;
   int paletteSize_ = 256;
   QRgb keyColour_ = 0;
@@ -162,7 +357,10 @@ class PngSprite final : public SpriteFileDecoder {
 }  // namespace
 
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(QIODevice& file) {
-  auto sprite = std::make_unique<PngSprite>(file);
-  if (!sprite->ReadHeader()) return nullptr;
+  QByteArray bytes = file.read(std::min(file.size(), kLargestFile + 1));
+  PngLayout layout;
+  if (bytes.size() > kLargestFile || !ReadLayout(bytes, layout)) return nullptr;
+  auto sprite = std::make_unique<PngSprite>(std::move(bytes), std::move(layout));
+  if (!sprite->ReadColours()) return nullptr;
   return sprite;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libpng-dev libjpeg62-turbo-dev
+  libdeflate-dev libjpeg62-turbo-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3

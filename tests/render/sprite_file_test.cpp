@@ -79,6 +79,13 @@ QByteArray Rows(int width, int height, int samples, const std::function<int(int,
   return rows;
 }
 
+// The rows with filter types 0 to 4 in turn; the samples stand for whatever they filter.
+QByteArray WithEveryFilter(QByteArray rows, int samples) {
+  const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
+  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) rows[at] = static_cast<char>(y % 5);
+  return rows;
+}
+
 // The seven passes of an interlaced 8-bit RGB image, each pass's rows unfiltered.
 QByteArray InterlacedRows(int width, int height) {
   struct Pass {
@@ -206,6 +213,31 @@ const CorpusCase kCorpus[] = {
      Outcome::kQtOnly},
     {"RgbaHandMade", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4)); },
      Outcome::kFast},
+    {"EveryFilterGrey", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGrey, 0, WithEveryFilter(Rows(kWidth, kHeight, 1), 1)); },
+     Outcome::kFast},
+    {"EveryFilterGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, WithEveryFilter(Rows(kWidth, kHeight, 2), 2)); },
+     Outcome::kFast},
+    {"EveryFilterRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, WithEveryFilter(Rows(kWidth, kHeight, 3), 3)); },
+     Outcome::kFast},
+    {"EveryFilterRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, WithEveryFilter(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"EveryFilterPalette", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kPalette, 0, WithEveryFilter(Rows(kWidth, kHeight, 1), 1),
+                       {{"PLTE", PaletteChunk(256)}});
+     },
+     Outcome::kFast},
+    {"UnknownFilterType", "png",
+     [] {
+       QByteArray rows = Rows(kWidth, kHeight, 3);
+       rows[0] = 5;
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, rows);
+     },
+     Outcome::kNone},
     {"PaletteIndicesPastItsEnd", "png",
      [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}}); },
      Outcome::kQtOnly},
