@@ -85,7 +85,7 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
   writeRow->addWidget(writeFrames_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
   buttons->addButton(exportButton_, QDialogButtonBox::AcceptRole);
-  exportButton_->setDefault(true);
+  browse->setAutoDefault(false);
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Sprite:"), sprite_);
@@ -98,6 +98,8 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
   form->addRow(QStringLiteral("Write:"), writeRow);
   form->addRow(problem_);
   form->addRow(buttons);
+  // Enter exports: the button becomes the dialog's default only once it is inside the dialog.
+  exportButton_->setDefault(true);
 
   connect(browse, &QPushButton::clicked, this, &ExportRotationsDialog::Browse);
   connect(buttons, &QDialogButtonBox::accepted, this, &ExportRotationsDialog::Export);

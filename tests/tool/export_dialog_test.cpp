@@ -119,6 +119,20 @@ TEST_F(ExportDialogTest, ExportWritesTheFilesOfTheFieldsAndCloses) {
       << "the next dialog offers the output of the last export";
 }
 
+TEST_F(ExportDialogTest, EnterInAFieldExports) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<QLineEdit>(dialog, "output")->setText(outputPath("entered.png"));
+  const QPointer<ExportRotationsDialog> watched = dialog;
+  Answer<QFileDialog> browsing([](QFileDialog* files) {
+    ADD_FAILURE() << "Enter pressed Browse...";
+    files->close();
+  });
+  QTest::keyClick(field<QSpinBox>(dialog, "frames"), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << "Enter did not export";
+  EXPECT_EQ(outputEntries(), (QStringList{"entered.json", "entered.png"}));
+}
+
 TEST_F(ExportDialogTest, AFailureIsShownAndTheDialogStaysWithNothingWritten) {
   ExportRotationsDialog* dialog = openDialog();
   ASSERT_TRUE(dialog);
