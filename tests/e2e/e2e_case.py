@@ -4,6 +4,7 @@ user sees it."""
 
 import math
 import os
+import shutil
 import time
 import unittest
 
@@ -170,8 +171,22 @@ class E2ETestCase(unittest.TestCase):
     def settings(self):
         return parse_settings(self.folder.read_settings())
 
-    def save_screenshot(self, picture, name):
+    def documentation_folder(self):
+        """The folder for the documentation's pictures when this run is asked to take them (only
+        with a window manager, so windows have their frames), else None."""
         folder = screenshot_folder()
-        if folder and self.session.window_manager:
-            os.makedirs(folder, exist_ok=True)
+        if not folder or not self.session.window_manager:
+            return None
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    def save_screenshot(self, picture, name):
+        folder = self.documentation_folder()
+        if folder:
             write_png(picture, os.path.join(folder, name))
+
+    def save_document_file(self, path, name):
+        """Keeps a file a program wrote among the documentation's pictures."""
+        folder = self.documentation_folder()
+        if folder:
+            shutil.copyfile(path, os.path.join(folder, name))

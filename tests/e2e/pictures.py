@@ -1,5 +1,6 @@
-"""Pictures as the end-to-end tests see them: screen areas, the session picture (a 24-bit BMP)
-and the PNG screenshots written for the documentation."""
+"""Pictures as the end-to-end tests see them: screen areas, the session picture (a 24-bit BMP),
+the rotation sheets the tool exports (8-bit RGBA PNG) and the PNG screenshots written for the
+documentation."""
 
 import struct
 import zlib
@@ -71,6 +72,50 @@ def png_size(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         raise ValueError("%s is not a PNG file" % path)
     return struct.unpack(">II", head[16:24])
+
+
+def _unfilter(kind, row, previous, bpp):
+    """One PNG scanline restored from its filter type and the row above it."""
+    out = bytearray(row)
+    for i in range(len(out)):
+        left = out[i - bpp] if i >= bpp else 0
+        up = previous[i]
+        corner = previous[i - bpp] if i >= bpp else 0
+        if kind == 1:
+            out[i] = (out[i] + left) & 0xFF
+        elif kind == 2:
+            out[i] = (out[i] + up) & 0xFF
+        elif kind == 3:
+            out[i] = (out[i] + (left + up) // 2) & 0xFF
+        elif kind == 4:
+            estimate = left + up - corner
+            distances = (abs(estimate - left), abs(estimate - up), abs(estimate - corner))
+            out[i] = (out[i] + (left, up, corner)[distances.index(min(distances))]) & 0xFF
+    return out
+
+
+def read_rgba_png(path):
+    """A non-interlaced 8-bit RGBA PNG file as a picture of 0xAARRGGBB pixels; anything else raises."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s is not a PNG file" % path)
+    chunks, position = {}, 8
+    while position < len(data):
+        length, kind = struct.unpack_from(">I4s", data, position)
+        chunks.setdefault(kind, bytearray()).extend(data[position + 8:position + 8 + length])
+        position += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", bytes(chunks[b"IHDR"]))
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise ValueError("%s is not a non-interlaced 8-bit RGBA PNG" % path)
+    raw, stride = zlib.decompress(bytes(chunks[b"IDAT"])), 4 * width
+    pixels, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        previous = _unfilter(raw[start], raw[start + 1:start + 1 + stride], previous, 4)
+        pixels.extend(previous[i + 3] << 24 | previous[i] << 16 | previous[i + 1] << 8 | previous[i + 2]
+                      for i in range(0, stride, 4))
+    return Picture(width, height, pixels)
 
 
 def write_png(picture, path):

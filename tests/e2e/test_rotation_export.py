@@ -1,0 +1,72 @@
+"""The rotation export as a user meets it in a real X server: Ctrl+Shift+E, the dialog's defaults
+taken from the tool, Enter to export, and a sheet whose first cell is the stamp on the screen."""
+
+import filecmp
+import json
+import os
+import subprocess
+import tempfile
+
+from e2e_case import BACKGROUND, BLACK, FIRST_TARGET, E2ETestCase
+from pictures import png_size, read_rgba_png
+from xsession import wait_until
+
+DIALOG_TITLE = "^Export Rotations$"
+OPAQUE = 0xFF000000
+
+
+class RotationExportTest(E2ETestCase):
+    def start_at_half_zoom(self):
+        with open(self.folder.file("rotamark.ini"), "w", encoding="utf-8") as settings:
+            settings.write("[All]\nZoom= 50\n")
+        return self.start_first_run()
+
+    def test_ctrl_shift_e_exports_the_turns_the_canvas_shows(self):
+        tool = self.start_at_half_zoom()
+        tool.wheel(500, 200, 3)  # 15 degrees, and the canvas cleared around the turned stamp
+        canvas = tool.wait_for_canvas(lambda picture: picture.count(BLACK) == 0, "the canvas cleared by the wheel")
+
+        tool.program.send_keys("ctrl+shift+e")
+        dialog = tool.program.wait_for_window(DIALOG_TITLE)
+        self.save_screenshot(wait_until(lambda: self.session.display.picture(self.session.display.outer_rect(dialog)),
+                                        5, "the dialog's picture"), "export-rotations.png")
+        tool.program.send_keys("Return")  # the defaults: 16 frames from 15 degrees at zoom 50
+        sheet_path = self.folder.file("sprites", "world-sheet.png")
+        description_path = self.folder.file("sprites", "world-sheet.json")
+        wait_until(lambda: not tool.program.windows(DIALOG_TITLE) and os.path.exists(description_path), 20,
+                   "the dialog closed after writing the sheet")
+
+        with open(description_path, encoding="utf-8") as file:
+            description = json.load(file)
+        meta, frames = description["meta"], description["frames"]
+        self.assertEqual(("world-sheet.png", 50, "#000000", 4, 4),
+                         (meta["image"], meta["zoom"], meta["key"], meta["columns"], meta["rows"]))
+        self.assertEqual(os.path.realpath(self.folder.file("sprites", "world.png")), meta["sprite"])
+        self.assertEqual([15 + 22.5 * k for k in range(16)], [frame["angle"] for frame in frames])
+        cell = meta["cell"]["w"]
+        self.assertEqual((4 * cell, 4 * cell), png_size(sheet_path))
+        self.assertEqual({"x": cell, "y": 0, "w": cell, "h": cell}, frames[1]["frame"])
+
+        # The first cell, at 15 degrees, is the stamp on the screen: its opaque pixels are the
+        # canvas's, its transparent ones show the background there.
+        sheet = read_rgba_png(sheet_path)
+        centre_x, centre_y = meta["centre"]["x"], meta["centre"]["y"]
+        left, top = FIRST_TARGET[0] - centre_x, FIRST_TARGET[1] - centre_y
+        expected = [pixel & 0xFFFFFF if pixel & OPAQUE else BACKGROUND for pixel in sheet.crop(0, 0, cell, cell).pixels]
+        self.assertEqual(expected, canvas.crop(left, top, cell, cell).pixels, "the first cell is not the stamp")
+        self.assertLess(canvas.crop(left, top, cell, cell).count(BACKGROUND), cell * cell,
+                        "the first cell is empty")
+        self.assertEqual(canvas.count(BACKGROUND) + cell * cell - canvas.crop(left, top, cell, cell).count(BACKGROUND),
+                         canvas.width * canvas.height, "the stamp reaches outside its cell")
+
+        # The command line makes the same file without a window.
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-sheet-")
+        self.addCleanup(scratch.cleanup)
+        made = os.path.join(scratch.name, "cli.png")
+        result = subprocess.run([self.folder.file("rotamark"), "--export-rotations", "16", "--first", "15",
+                                 "--zoom", "50", "--output", made, self.folder.file("sprites", "world.png")],
+                                capture_output=True, text=True, timeout=60, env=self.session.environment())
+        self.assertEqual((0, ""), (result.returncode, result.stderr))
+        self.assertTrue(filecmp.cmp(made, sheet_path, shallow=False), "the command line's sheet differs")
+        self.save_document_file(sheet_path, "rotation-sheet.png")
+        tool.program.close()
