@@ -58,9 +58,13 @@ void ForgetTarget(DrawTarget& target) {
   if (current == &target) current = nullptr;
 }
 
-void SelectTarget(HWND window, int controlId, bool deferred) {
+DrawTarget* CanvasTarget(HWND window, int controlId) {
   auto* canvas = qobject_cast<CanvasControl*>(GetDlgItem(window, controlId));
-  current = canvas ? &canvas->target() : nullptr;
+  return canvas ? &canvas->target() : nullptr;
+}
+
+void SelectTarget(HWND window, int controlId, bool deferred) {
+  current = CanvasTarget(window, controlId);
   if (current) current->deferred = deferred;
 }
 

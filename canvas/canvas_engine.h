@@ -16,6 +16,8 @@ constexpr int kFillWithLine = -1;      // DrawBox fill colour: inside in the lin
 
 using BitmapHandle = DrawTarget*;  // null (0) on failure
 
+// The target of the canvas control with that id anywhere below `window`, or null.
+DrawTarget* CanvasTarget(HWND window, int controlId);
 // A canvas control with that id anywhere below `window`; anything else leaves no current target.
 void SelectTarget(HWND window, int controlId, bool deferred);
 // A bitmap from NewBitmap that has not been freed; anything else leaves no current target.

@@ -12,11 +12,20 @@
 
 namespace {
 
-constexpr int kOutlineColor = 0x0000FF;     // red
-constexpr int kCentreMarkColor = 0xFF0000;  // blue
+constexpr COLORREF kOutlineColor = 0x0000FF;     // red
+constexpr COLORREF kCentreMarkColor = 0xFF0000;  // blue
 
-void OutlineBox(const StampRect& box, int color) {
-  DrawBox(box.left, box.top, box.right, box.bottom, 0, color, kNoFill, 0);
+void OutlineBox(DrawTarget& canvas, const StampRect& box, COLORREF color) {
+  DrawBox(canvas, box.left, box.top, box.right, box.bottom, 0, color, NoFill{});
+}
+
+// Each outline's edges lie on the given coordinates, whatever the canvas's own mode.
+void DrawOutlines(DrawTarget& canvas, const StampGeometry& g) {
+  const SavedDrawingModes modes(canvas);
+  canvas.inclusive = true;
+  OutlineBox(canvas, g.squareOutline, kOutlineColor);
+  OutlineBox(canvas, g.imageOutline, kOutlineColor);
+  OutlineBox(canvas, g.centreMark, kCentreMarkColor);
 }
 
 // The scaled image and the geometry it belongs to. The pixels are decoded only when both the
@@ -43,36 +52,48 @@ PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& ta
   return sprite;
 }
 
+// The stamp of a file known to exist.
+StampRects DrawStamp(DrawTarget& canvas, const QString& path, const StampOptions& options) {
+  FitToControl(canvas);
+  SpriteFile file(path);
+  const PreparedSprite sprite = PrepareSprite(file, options.angle, options.target, options.centered ? 1 : 0,
+                                              options.zoomPercent, canvas.picture.size());
+  const StampGeometry& g = sprite.geometry;
+  if (BitmapFitsCap(g.S, g.S) && !canvas.picture.isNull()) {
+    QImage& picture = TargetDC(canvas);
+    MarkTargetChanged(canvas, StampTurned(picture, sprite.image, g, ToQRgb(options.transparentColor),
+                                          WorkSquareFill(options.transparentColor)));
+  }
+  if (options.showOutlines) DrawOutlines(canvas, g);
+  RefreshCanvas(canvas);
+  return {g.stampRect, g.imageRect};
+}
+
+// Whether the sprite file is missing, sounding the default beep when it is.
+bool BeepIfMissing(const QString& path) {
+  if (FileExists(path)) return false;
+  MessageBeep();
+  return true;
+}
+
 }  // namespace
+
+std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
+  if (BeepIfMissing(imagePath)) return std::nullopt;
+  return DrawStamp(canvas, imagePath, options);
+}
 
 void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle, const StampPoint& target,
                  int centered, COLORREF transparentColor, int showOutlines, int zoomPercent, StampRect& stampRect,
                  StampRect& imageRect) {
   const QString path = QFile::decodeName(imagePath.c_str());
-  if (!FileExists(path)) {
-    MessageBeep();
-    return;
-  }
-  SpriteFile file(path);
+  if (BeepIfMissing(path)) return;
   SelectTarget(dialog, canvasId, true);
   SetInclusive(true);
-  const DrawTarget* canvas = CurrentTarget();
-  const PreparedSprite sprite =
-      PrepareSprite(file, angle, target, centered, zoomPercent, canvas ? canvas->picture.size() : QSize());
-  const StampGeometry& g = sprite.geometry;
-
-  if (BitmapFitsCap(g.S, g.S)) {
-    if (QImage* picture = TargetDC()) {
-      MarkTargetChanged(
-          StampTurned(*picture, sprite.image, g, ToQRgb(transparentColor), WorkSquareFill(transparentColor)));
-    }
-  }
-  stampRect = g.stampRect;
-  imageRect = g.imageRect;
-  if (showOutlines != 0) {
-    OutlineBox(g.squareOutline, kOutlineColor);
-    OutlineBox(g.imageOutline, kOutlineColor);
-    OutlineBox(g.centreMark, kCentreMarkColor);
-  }
-  RefreshCanvas();
+  DrawTarget nowhere;  // stands in for a canvas the dialog lacks: the stamp is measured, not drawn
+  DrawTarget* canvas = CurrentTarget();
+  const StampRects rects = DrawStamp(canvas ? *canvas : nowhere, path,
+                                     {angle, target, centered != 0, transparentColor, showOutlines != 0, zoomPercent});
+  stampRect = rects.stamp;
+  imageRect = rects.image;
 }

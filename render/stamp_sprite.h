@@ -2,24 +2,46 @@
 // turned about its centre, with one colour left out, and reports where it landed.
 #pragma once
 
+#include <QString>
+#include <optional>
 #include <string>
 
+#include "canvas/draw_target.h"
 #include "platform/messages.h"
 #include "render/stamp_types.h"
 
-// Reads and decodes `imagePath` (8-bit text, widened as a file name), scales the image by
-// `zoomPercent`, turns it by `angle` radians (clockwise on the screen) inside a square whose side
-// exceeds the image diagonal by about 6 pixels, and copies the square onto the canvas with id
-// `canvasId` in `dialog` without the pixels of `transparentColor` (0x00BBGGRR). `target` is the
-// image centre when `centered` is non-zero, else the unturned image's top-left corner. With
-// `showOutlines` non-zero, red boxes outline the square and the unturned image and a blue 7 x 7 box
-// marks the image centre. `stampRect` receives the square and `imageRect` the unturned image, both
-// unclipped with inclusive right and bottom. The canvas ends up the current drawing target, in
-// inclusive mode, repainted.
+// How one stamp is drawn.
+struct StampOptions {
+  float angle = 0;            // radians, clockwise on the screen
+  StampPoint target{0, 0};    // the image centre when centred, else the unturned image's top-left corner
+  bool centered = false;
+  COLORREF transparentColor = 0;  // 0x00BBGGRR; its pixels are left out
+  bool showOutlines = false;  // red boxes round the square and the unturned image, a blue centre mark
+  int zoomPercent = 100;
+};
+
+// Where a stamp landed: the work square and the unturned image, both unclipped with inclusive
+// right and bottom.
+struct StampRects {
+  StampRect stamp;
+  StampRect image;
+};
+
+// Reads and decodes `imagePath`, scales the image by the zoom, turns it by the angle inside a
+// square whose side exceeds the image diagonal by about 6 pixels, and copies the square onto
+// `canvas` without the pixels of the transparent colour, then repaints the canvas. The canvas's
+// drawing modes are as they were afterwards.
 //
-// A missing file only sounds the default beep and changes nothing else. A file that does not
-// decode counts as a 0 x 0 image. A stamp too large for a bitmap draws no pixels of the image but
-// still writes the rectangles, draws the outlines and repaints.
+// A missing file only sounds the default beep and gives no rectangles. A file that does not decode
+// counts as a 0 x 0 image. A stamp too large for a bitmap draws no pixels of the image but still
+// gives the rectangles, draws the outlines and repaints.
+std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options);
+
+// The same stamp onto the canvas with id `canvasId` in `dialog`, for a path in 8-bit text
+// (widened as a file name) and flags that are on when non-zero. `stampRect` and `imageRect`
+// receive the rectangles. When the file exists the canvas ends up the current drawing target, in
+// inclusive mode; a dialog without that canvas leaves no current target and gets the rectangles
+// of a stamp drawn nowhere. A missing file changes nothing but sounds the beep.
 void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle, const StampPoint& target,
                  int centered, COLORREF transparentColor, int showOutlines, int zoomPercent, StampRect& stampRect,
                  StampRect& imageRect);
