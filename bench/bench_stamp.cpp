@@ -131,11 +131,9 @@ QImage DecodeSprite(const QString& path) {
 }
 
 void WholeStamp(benchmark::State& state, Setting s) {
-  const std::string path = QFile::encodeName(s.path).toStdString();
-  StampRect stampRect{}, imageRect{};
-  for (auto _ : state) {
-    StampSprite(TheScene().window.get(), kCanvasId, path, s.angle, kTarget, 1, kKey, 0, s.zoom, stampRect, imageRect);
-  }
+  DrawTarget& canvas = TheScene().canvas->target();
+  const StampOptions options{s.angle, kTarget, true, kKey, false, s.zoom};
+  for (auto _ : state) benchmark::DoNotOptimize(StampSprite(canvas, s.path, options));
 }
 
 void ReadAndDecode(benchmark::State& state, Setting s) {
@@ -167,11 +165,11 @@ void TurnAndKeyedCopy(benchmark::State& state, Setting s) {
 void Repaint(benchmark::State& state, Setting s) {
   const StampGeometry g = GeometryFor(s, DecodeSprite(s.path).size());
   const QRect square(g.stampRect.left, g.stampRect.top, static_cast<int>(g.S), static_cast<int>(g.S));
-  SelectTarget(TheScene().window.get(), kCanvasId, true);
+  DrawTarget& canvas = TheScene().canvas->target();
   for (auto _ : state) {
-    TargetDC();
-    MarkTargetChanged(square);
-    RefreshCanvas();
+    TargetDC(canvas);
+    MarkTargetChanged(canvas, square);
+    RefreshCanvas(canvas);
   }
 }
 

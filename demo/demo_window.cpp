@@ -1,6 +1,9 @@
 #include "demo/demo_window.h"
 
+#include <optional>
+
 #include "canvas/canvas_control.h"
+#include "canvas/canvas_engine.h"
 #include "demo/demo_state.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
@@ -34,15 +37,19 @@ void FitCanvas() {
 }
 
 void StampBatch() {
-  const std::string path = demoState.spritePath.toLocal8Bit().toStdString();
+  DrawTarget* canvas = CanvasTarget(demoState.dialog, ID_DEMOCANVAS);
+  if (!canvas) return;
   demoState.tickStart = QueryPerformanceCounter();
   for (int i = 0; i < kStampsPerTick; ++i) {
     demoState.angle = NextAngle(demoState.angle);
     demoState.target = CirclePoint(demoState.angle, demoState.center);
-    if (demoState.autoClear) ClearTarget(kDefaultColor, 0);
-    StampSprite(demoState.dialog, ID_DEMOCANVAS, path, demoState.angle, demoState.target, demoState.centered,
-                demoState.transparentColor, demoState.showOutlines, demoState.zoomPercent, demoState.stampRect,
-                demoState.imageRect);
+    if (demoState.autoClear) ClearTarget(*canvas, TargetBackground{});
+    const StampOptions options{demoState.angle,       demoState.target,          demoState.centered != 0,
+                               demoState.transparentColor, demoState.showOutlines != 0, demoState.zoomPercent};
+    if (const std::optional<StampRects> rects = StampSprite(*canvas, demoState.spritePath, options)) {
+      demoState.stampRect = rects->stamp;
+      demoState.imageRect = rects->image;
+    }
   }
   demoState.tickEnd = QueryPerformanceCounter();
   const long double seconds =

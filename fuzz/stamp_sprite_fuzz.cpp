@@ -1,10 +1,9 @@
 // StampSprite on any file content, named as each sprite format, onto a real canvas control. The
 // input's last byte picks the zoom, angle, placement and modes. Nothing may crash, and whatever the
-// file holds the call must end as a stamp does: the canvas current and in inclusive mode, with a
-// square whose side is the scaled image's diagonal plus about 6 pixels. Whatever the fast PNG and
-// JPEG decoders give must be Qt's pixels.
+// file holds the call must end as a stamp does: rectangles given, the canvas's size and drawing
+// modes as they were, and a square whose side is the scaled image's diagonal plus about 6 pixels.
+// Whatever the fast PNG and JPEG decoders give must be Qt's pixels.
 #include <QApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QWidget>
 
@@ -13,7 +12,7 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
@@ -32,17 +31,10 @@ const char* const kSuffixes[] = {"bmp", "jpg", "gif", "png"};
 QWidget* window = nullptr;
 CanvasControl* canvas = nullptr;
 
-struct StampCall {
-  int zoom;
-  float angle;
-  StampPoint target;
-  int centered;
-  int showOutlines;
-};
-
-StampCall CallFor(std::uint8_t choice) {
-  return {kZooms[choice % 8], kAngles[(choice >> 3) % 4], {(choice & 0x20) ? -25 : 70, (choice & 0x20) ? 130 : 50},
-          (choice >> 6) & 1, (choice >> 7) & 1};
+StampOptions OptionsFor(std::uint8_t choice) {
+  const StampPoint target{(choice & 0x20) ? -25 : 70, (choice & 0x20) ? 130 : 50};
+  return {kAngles[(choice >> 3) % 4], target, ((choice >> 6) & 1) != 0, 0x00FF00FF, ((choice >> 7) & 1) != 0,
+          kZooms[choice % 8]};
 }
 
 QString Shown(const StampRect& r) {
@@ -95,17 +87,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const StampCall call = CallFor(size > 0 ? data[size - 1] : 0);
+  const StampOptions options = OptionsFor(size > 0 ? data[size - 1] : 0);
+  DrawTarget& target = canvas->target();
   for (const char* suffix : kSuffixes) {
     const QString path = ScratchPath(QStringLiteral("sprite.") + QLatin1String(suffix));
     WriteFileBytes(path, data, size);
-    StampRect stampRect{}, imageRect{};
-    StampSprite(window, kCanvasId, QFile::encodeName(path).toStdString(), call.angle, call.target, call.centered,
-                0x00FF00FF, call.showOutlines, call.zoom, stampRect, imageRect);
-    const DrawTarget* target = CurrentTarget();
-    FUZZ_CHECK(target == &canvas->target() && target->inclusive, path + QStringLiteral(": canvas not left current"));
-    FUZZ_CHECK(target->picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
-    CheckStampShape(stampRect, imageRect, path, call.zoom);
+    const std::optional<StampRects> rects = StampSprite(target, path, options);
+    FUZZ_CHECK(rects.has_value(), path + QStringLiteral(": no rectangles"));
+    FUZZ_CHECK(!target.inclusive, path + QStringLiteral(": canvas modes changed"));
+    FUZZ_CHECK(target.picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
+    CheckStampShape(rects->stamp, rects->image, path, options.zoomPercent);
     CheckDecodersAgree(path, data, size);
   }
   QApplication::processEvents();
