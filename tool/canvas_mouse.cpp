@@ -23,7 +23,8 @@ constexpr long long kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // place relative to the cursor instead of overflowing.
 std::int32_t Wrap32(long long value) { return static_cast<std::int32_t>(value); }
 
-// The platform's PtInRect: the right column and the bottom row lie outside.
+// Whether the point lies on the last stamp's square, whose right column and bottom row count as
+// outside it.
 bool HitsLastStamp(int x, int y) {
   const StampRect& square = toolState.lastStampRect;
   return square.left <= x && x < square.right && square.top <= y && y < square.bottom;

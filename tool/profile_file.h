@@ -26,8 +26,8 @@
 //   key win.
 class ProfileDocument {
  public:
-  // Most UTF-16 code units of a value that `value` returns, as a 260-unit buffer with its
-  // terminating NUL would hold.
+  // Most UTF-16 code units of a value that `value` returns; a longer value is cut to its first
+  // kMaxValueLength units.
   static constexpr qsizetype kMaxValueLength = 259;
   // Larger files are not read: they load as unreadable.
   static constexpr qint64 kMaxFileBytes = qint64{64} << 20;

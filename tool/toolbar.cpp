@@ -26,8 +26,8 @@ constexpr int kImageSide = 24;
 constexpr int kSwatchSide = 16;
 constexpr int kSeparatorWidth = 19;
 // A button is as wide as its caption or its picture, whichever is wider, plus this much: room
-// for the button's frame and a pixel of air, as close as the platform's toolbar packs them, so
-// that all twelve buttons fit the default window.
+// for the button's frame and a pixel of air, packed tightly enough that all twelve buttons fit the
+// default window.
 constexpr int kButtonPadding = 6;
 // Room above and below the row of buttons; kept small so the bar ends above the label row.
 constexpr int kBarMargin = 1;
@@ -118,8 +118,8 @@ int ButtonWidth(const QToolButton& button) {
 }
 
 // The toolbar control: flat buttons with captions under their pictures, each as wide as its
-// caption needs, placed left to right like the platform's toolbar, so that buttons beyond a narrow
-// window are cut off rather than folded away. It spans the main window's client width, fitting
+// caption needs, placed left to right in a single row, so that buttons beyond a narrow window are
+// cut off rather than folded away. It spans the main window's client width, fitting
 // itself again on every resize of the window, and turns clicks into WM_COMMAND and tooltip
 // requests into WM_NOTIFY.
 class ToolbarControl final : public QWidget {
@@ -145,7 +145,7 @@ class ToolbarControl final : public QWidget {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kImageSide, kImageSide));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);  // the platform's toolbar takes no keyboard focus
+    button->setFocusPolicy(Qt::NoFocus);  // a click leaves the keyboard focus where it was
     button->setCheckable(entry.checkable);
     button->setText(CaptionOf(entry));
     button->setIcon(IconOf(entry.imageNumber));
