@@ -4,11 +4,15 @@ taken from the tool, Enter to export, and a sheet whose first cell is the stamp 
 import filecmp
 import json
 import os
+import re
 import subprocess
 import tempfile
+import unittest
+import urllib.parse
 
 from e2e_case import BACKGROUND, BLACK, FIRST_TARGET, E2ETestCase
 from pictures import png_size, read_rgba_png
+from programs import built_programs_folder
 from xsession import wait_until
 
 DIALOG_TITLE = "^Export Rotations$"
@@ -70,3 +74,12 @@ class RotationExportTest(E2ETestCase):
         self.assertTrue(filecmp.cmp(made, sheet_path, shallow=False), "the command line's sheet differs")
         self.save_document_file(sheet_path, "rotation-sheet.png")
         tool.program.close()
+
+
+class GuidePictureTest(unittest.TestCase):
+    def test_the_guide_beside_the_programs_shows_the_documentations_sheet(self):
+        with open(os.path.join(built_programs_folder(), "rotamark-guide.html"), encoding="utf-8") as file:
+            addresses = re.findall(r'<img src="data:image/png,([^"]*)"', file.read())
+        self.assertEqual(1, len(addresses), "the guide holds no picture of a sheet")
+        with open(os.path.join(os.environ["ROTAMARK_SOURCE"], "docs", "rotation-sheet.png"), "rb") as file:
+            self.assertEqual(file.read(), urllib.parse.unquote_to_bytes(addresses[0]))
