@@ -5,9 +5,11 @@
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "demo/demo_state.h"
+#include "platform/beep.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/perf_counter.h"
+#include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"
 
 namespace {
@@ -39,6 +41,8 @@ void FitCanvas() {
 void StampBatch() {
   DrawTarget* canvas = CanvasTarget(demoState.dialog, ID_DEMOCANVAS);
   if (!canvas) return;
+  static SpriteProblemReport report;
+  const int beeps = BeepCount();
   demoState.tickStart = QueryPerformanceCounter();
   for (int i = 0; i < kStampsPerTick; ++i) {
     demoState.angle = NextAngle(demoState.angle);
@@ -55,6 +59,9 @@ void StampBatch() {
   const long double seconds =
       static_cast<long double>(demoState.tickEnd - demoState.tickStart) / static_cast<long double>(demoState.frequency);
   demoState.dialog->setWindowTitle(BatchCaption(seconds));
+  // Once a tick, outside the measured span: the 25 stamps of a tick share their sprite.
+  report.AfterStamp(demoState.spritePath, demoState.zoomPercent, BeepCount() != beeps, demoState.stampRect,
+                    demoState.imageRect);
 }
 
 }  // namespace

@@ -3,4 +3,4 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void ShellOpen(HWND, const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); }
+bool ShellOpen(HWND, const QString& address) { return QDesktopServices::openUrl(QUrl::fromUserInput(address)); }

@@ -36,6 +36,14 @@ QString HelpAddress() {
   return online.isEmpty() ? ProgramFolder() + QStringLiteral("rotamark-guide.html") : online;
 }
 
+// Opens the help page; a desktop with no way to open it is told so instead of nothing happening.
+void OpenHelp() {
+  const QString address = HelpAddress();
+  if (ShellOpen(toolState.dialog, address)) return;
+  const QString text = QStringLiteral("The help page could not be opened:\n%1\nNo program to open it was found.");
+  MessageBoxW(toolState.dialog, text.arg(address), QStringLiteral("Help"), MB_OK);
+}
+
 void ClearCanvas() { ClearTarget(kDefaultColor, 0); }
 
 // Stamps the current sprite again and hands the keyboard back to the file-name box.
@@ -152,7 +160,7 @@ void HandleCommand(WPARAM wParam) {
     case ID_AUTOCLEAR: ToggleAutoClear(); break;
     case ID_OUTLINES: ToggleOutlines(); break;
     case ID_ZOOM: StepZoom(); break;
-    case ID_HELP: ShellOpen(toolState.dialog, HelpAddress()); break;
+    case ID_HELP: OpenHelp(); break;
     case ID_LOCALHELP: DrawLocalHelp(); break;
     case ID_UNDO: UndoCanvasStep(); break;
     case ID_REDO: RedoCanvasStep(); break;

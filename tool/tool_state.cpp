@@ -6,8 +6,10 @@
 #include "common/number_text.h"
 #include "common/program_path.h"
 #include "common/text_value.h"
+#include "platform/beep.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
+#include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"
 #include "tool/ids.h"
 
@@ -28,10 +30,14 @@ void TakeSpritePathFromBox() {
 }
 
 void StampCurrentSprite() {
+  static SpriteProblemReport report;
   const std::string path = toolState.spritePath.toLocal8Bit().toStdString();
+  const int beeps = BeepCount();
   StampSprite(toolState.dialog, ID_CANVAS, path, toolState.angle, toolState.target, toolState.centered,
               toolState.transparentColor, toolState.showOutlines, toolState.zoomPercent, toolState.lastStampRect,
               toolState.lastImageRect);
+  report.AfterStamp(toolState.spritePath, toolState.zoomPercent, BeepCount() != beeps, toolState.lastStampRect,
+                    toolState.lastImageRect);
 }
 
 void SetAngleLabelText(const QString& text) {

@@ -1,9 +1,10 @@
 // Both programs' command lines, run as the user runs them: --help and --version answer without a
-// window system, a wrong command line is refused with status 2, and a sprite given to rotamark
-// replaces the one from its settings.
+// window system, a wrong command line is refused with status 2, a sprite given to rotamark
+// replaces the one from its settings, and a missing one is told once on standard error.
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include "tests/tool/main_window_fixture.h"
 #include "tests/tool/program_run.h"
@@ -58,6 +59,18 @@ TEST(CommandLineTest, AWrongCommandLinePrintsTheUsageOnStandardErrorAndExitsWith
     EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.expected))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: "))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  }
+}
+
+// spinmark stamps 25 times a tick, 10 ticks a second; a missing sprite is still told once.
+TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
+  const QTemporaryDir dir;
+  const QString absent = dir.filePath(QStringLiteral("absent.png"));
+  for (const char* program : {"spinmark", "rotamark"}) {
+    SCOPED_TRACE(program);
+    const ProgramRun run = RunProgram(QString::fromLatin1(program), {absent}, QStringLiteral("offscreen"), 1500);
+    const QString line = QString::fromLatin1(program) + QStringLiteral(": sprite ") + absent + QStringLiteral(": missing");
+    EXPECT_EQ(run.err.count(line), 1) << run.err.toStdString();
   }
 }
 

@@ -515,6 +515,19 @@ TEST_P(BothWays, HelpOpensTheConfiguredAddress) {
   EXPECT_EQ(catcher.urls, QList<QUrl>{expected});
 }
 
+// The offscreen platform has no way to open a page, as a desktop without a browser.
+TEST_F(CommandsTest, HelpWithNoWayToOpenThePageSaysSo) {
+  open();
+  QString said;
+  Answer<QMessageBox> box([&](QMessageBox* shown) {
+    said = shown->text();
+    shown->accept();
+  });
+  give(kHelp, Way::Key);
+  ASSERT_TRUE(box.shown());
+  EXPECT_TRUE(said.contains(ExpectedHelp(folder()).toDisplayString(QUrl::PreferLocalFile))) << said.toStdString();
+}
+
 TEST_F(CommandsTest, LastOnlyClearsAndStampsTheCurrentSpriteAgain) {
   openWithBar({QStringLiteral("AutoClear=0")});
   QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));

@@ -4,7 +4,8 @@
 
 #include <QProcess>
 
-ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform) {
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform,
+                      int milliseconds) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("DISPLAY"));
@@ -12,7 +13,12 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   process.setProcessEnvironment(environment);
   process.start(qEnvironmentVariable("ROTAMARK_BIN") + QLatin1Char('/') + program, arguments);
-  EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+  if (milliseconds < 0) {
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+  } else if (!process.waitForFinished(milliseconds)) {
+    process.kill();
+    process.waitForFinished();
+  }
   const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return {status, QString::fromLocal8Bit(process.readAllStandardOutput()),
           QString::fromLocal8Bit(process.readAllStandardError())};

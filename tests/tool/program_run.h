@@ -11,5 +11,7 @@ struct ProgramRun {
 };
 
 // Runs the program of that name from the build's program folder with no display in its
-// environment; `platform` is the window system it may use.
-ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform);
+// environment; `platform` is the window system it may use. With `milliseconds` given, a program
+// still running after that long is ended, and its status is then -1.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform,
+                      int milliseconds = -1);

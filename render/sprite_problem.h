@@ -1,0 +1,15 @@
+// Why a sprite image file cannot be stamped, for saying so to the user.
+#pragma once
+
+#include <QString>
+
+enum class SpriteProblem { kNone, kMissing, kNotRegularFile, kNotImage, kTooLarge };
+
+// What keeps the file at `path` from being stamped at `zoomPercent`: it is missing (or a folder,
+// or a link to nothing), it is no regular file (a device, a pipe), it holds no image that decodes,
+// or the image or its turned square at that zoom is larger than the largest bitmap. A file that
+// passes the other tests is decoded in full, so call this when a stamp went wrong, not for every stamp.
+SpriteProblem FindSpriteProblem(const QString& path, int zoomPercent);
+
+// "missing", "not a regular file", "not an image", "too large"; empty for kNone.
+QString SpriteProblemText(SpriteProblem problem);

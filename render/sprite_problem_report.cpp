@@ -1,0 +1,33 @@
+#include "render/sprite_problem_report.h"
+
+#include <QCoreApplication>
+
+#include "canvas/canvas_engine.h"
+
+namespace {
+
+std::int64_t Extent(std::int32_t low, std::int32_t high) { return static_cast<std::int64_t>(high) - low + 1; }
+
+// A stamp that drew its image leaves an image and a square that fit in bitmaps.
+bool StampWentWrong(bool beeped, const StampRect& stampRect, const StampRect& imageRect) {
+  return beeped || !BitmapFitsCap(Extent(imageRect.left, imageRect.right), Extent(imageRect.top, imageRect.bottom)) ||
+         !BitmapFitsCap(Extent(stampRect.left, stampRect.right), Extent(stampRect.top, stampRect.bottom));
+}
+
+}  // namespace
+
+void SpriteProblemReport::AfterStamp(const QString& path, int zoomPercent, bool beeped, const StampRect& stampRect,
+                                     const StampRect& imageRect) {
+  Note(path, StampWentWrong(beeped, stampRect, imageRect) ? FindSpriteProblem(path, zoomPercent) : SpriteProblem::kNone);
+}
+
+void SpriteProblemReport::Note(const QString& path, SpriteProblem problem) {
+  if (path == lastPath_ && problem == lastProblem_) return;
+  lastPath_ = path;
+  lastProblem_ = problem;
+  if (problem == SpriteProblem::kNone) return;
+  const QString line = QCoreApplication::applicationName() + QStringLiteral(": sprite ") + path + QStringLiteral(": ") +
+                       SpriteProblemText(problem) + QLatin1Char('\n');
+  std::fputs(line.toLocal8Bit().constData(), out_);
+  std::fflush(out_);
+}

@@ -1,0 +1,138 @@
+// Why a sprite file cannot be stamped, and the one line a run of failing stamps writes about it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
+#include "render/sprite_problem.h"
+#include "render/sprite_problem_report.h"
+#include "tests/render/sprite_fixtures.h"
+
+namespace {
+
+class SpriteProblemTest : public ::testing::Test {
+ public:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  QString png(const char* name, int width, int height) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(path(name)));
+    return path(name);
+  }
+  QString file(const char* name, const QByteArray& bytes) const {
+    WriteBytes(path(name), bytes);
+    return path(name);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+struct ProblemCase {
+  const char* name;
+  std::function<QString(SpriteProblemTest&)> make;  // makes the file, returns its path
+  int zoomPercent;
+  SpriteProblem expected;
+};
+
+TEST_F(SpriteProblemTest, EachReasonIsFound) {
+  const ProblemCase cases[] = {
+      {"a good image", [](SpriteProblemTest& t) { return t.png("good.png", 8, 6); }, 100, SpriteProblem::kNone},
+      {"no file", [](SpriteProblemTest& t) { return t.path("absent.png"); }, 100, SpriteProblem::kMissing},
+      {"an empty path", [](SpriteProblemTest&) { return QString(); }, 100, SpriteProblem::kMissing},
+      {"a folder",
+       [](SpriteProblemTest& t) {
+         QDir().mkdir(t.path("folder.png"));
+         return t.path("folder.png");
+       },
+       100, SpriteProblem::kMissing},
+      {"a dangling link",
+       [](SpriteProblemTest& t) {
+         QFile::link(t.path("nowhere.png"), t.path("link.png"));
+         return t.path("link.png");
+       },
+       100, SpriteProblem::kMissing},
+      {"a pipe",
+       [](SpriteProblemTest& t) {
+         EXPECT_EQ(mkfifo(QFile::encodeName(t.path("pipe.png")).constData(), 0600), 0);
+         return t.path("pipe.png");
+       },
+       100, SpriteProblem::kNotRegularFile},
+      {"text",
+       [](SpriteProblemTest& t) { return t.file("notes.png", "these are notes, not pixels"); },
+       100, SpriteProblem::kNotImage},
+      {"a header without pixels",
+       [](SpriteProblemTest& t) { return t.file("cut.png", PngWithoutPixels(40, 30)); },
+       100, SpriteProblem::kNotImage},
+      {"a header beyond the largest bitmap",
+       [](SpriteProblemTest& t) { return t.file("huge.png", PngWithoutPixels(30000, 30000)); },
+       100, SpriteProblem::kTooLarge},
+      {"a large header zoomed beyond the largest square",
+       [](SpriteProblemTest& t) { return t.file("big.png", PngWithoutPixels(2000, 2000)); },
+       400, SpriteProblem::kTooLarge},
+      {"the same header unzoomed, tried and found without pixels",
+       [](SpriteProblemTest& t) { return t.path("big.png"); }, 100, SpriteProblem::kNotImage},
+  };
+  for (const ProblemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindSpriteProblem(c.make(*this), c.zoomPercent), c.expected);
+  }
+}
+
+// The lines a report wrote, read back from its file.
+QStringList Lines(std::FILE* out) {
+  std::rewind(out);
+  QStringList lines;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, out)) lines << QString::fromLocal8Bit(buffer).trimmed();
+  return lines;
+}
+
+TEST_F(SpriteProblemTest, AReportSaysEachFileAndReasonOnceUntilItChanges) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  SpriteProblemReport report(out);
+  const QString absent = path("absent.png");
+  const QString notes = path("notes.png");
+  WriteBytes(notes, "not pixels");
+  for (int stamp = 0; stamp < 250; ++stamp) report.Note(absent, SpriteProblem::kMissing);
+  report.Note(notes, SpriteProblem::kNotImage);
+  report.Note(notes, SpriteProblem::kNotImage);
+  report.Note(absent, SpriteProblem::kMissing);
+  report.Note(absent, SpriteProblem::kNone);  // the file came back
+  report.Note(absent, SpriteProblem::kMissing);
+  const QStringList lines = Lines(out);
+  std::fclose(out);
+  ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": sprite ") + absent + QStringLiteral(": missing")))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(notes + QStringLiteral(": not an image")));
+  EXPECT_TRUE(lines[2].endsWith(absent + QStringLiteral(": missing")));
+  EXPECT_EQ(lines[3], lines[2]);
+}
+
+TEST_F(SpriteProblemTest, AStampThatDrewLooksAtNoFile) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  SpriteProblemReport report(out);
+  // The rectangles of a drawn 8 x 6 stamp, reported for a path that names nothing: no reason is
+  // looked for, so nothing is said.
+  report.AfterStamp(path("absent.png"), 100, false, {-7, -7, 8, 8}, {-4, -3, 3, 2});
+  EXPECT_TRUE(Lines(out).isEmpty());
+  report.AfterStamp(path("absent.png"), 100, true, {-7, -7, 8, 8}, {-4, -3, 3, 2});
+  EXPECT_EQ(Lines(out).size(), 1) << "a beep is a stamp that went wrong";
+  const QString cut = path("cut.png");
+  WriteBytes(cut, PngWithoutPixels(40, 30));
+  report.AfterStamp(cut, 100, false, {-3, -3, 2, 2}, {0, 0, -1, -1});  // what a 0 x 0 image leaves
+  const QStringList lines = Lines(out);
+  std::fclose(out);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": not an image")));
+}
+
+}  // namespace
