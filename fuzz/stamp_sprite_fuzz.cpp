@@ -4,6 +4,7 @@
 // modes as they were, and a square whose side is the scaled image's diagonal plus about 6 pixels.
 // Whatever the fast PNG and JPEG decoders give must be Qt's pixels.
 #include <QApplication>
+#include <QByteArrayView>
 #include <QImageReader>
 #include <QWidget>
 
@@ -64,12 +65,16 @@ void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, con
   FUZZ_CHECK(side == std::llrint(6 + diagonal), detail);
 }
 
-// The file's pixels through the fast decoders and through Qt alone. A JPEG that lacks only its end
-// marker is the one file the fast decoder takes and Qt's reader here refuses.
+// The file's pixels through the fast decoders and through Qt alone, for the two formats the fast
+// decoders read (Qt alone reads the others either way, and leaves some BMP pixels unset). A JPEG
+// that lacks only its end marker is the one file the fast decoder takes and Qt's reader here
+// refuses.
 void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size_t size) {
+  const QByteArrayView start(data, static_cast<qsizetype>(std::min<std::size_t>(size, 8)));
+  const bool jpeg = start.startsWith("\xFF\xD8\xFF");
+  if (!jpeg && !start.startsWith("\x89PNG\r\n\x1A\n")) return;
   const QImage fast = SpriteFile(path).Decode();
   const QImage qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt());
-  const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
   if (qt.isNull() && jpeg) return;
   FUZZ_CHECK(ConvertedForScaling(fast) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
 }

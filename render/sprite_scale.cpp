@@ -96,10 +96,19 @@ QImage ConvertedForScaling(const QImage& image) {
                                                        : QImage::Format_RGB32);
 }
 
+// Enlargements are made for the needed part alone; an image of the stamp's size is used whole.
+bool EnlargesPart(QSize decoded, int width, int height) {
+  return decoded != QSize(width, height) && width >= decoded.width() && height >= decoded.height();
+}
+
+QSize ScaledImageSize(QSize decoded, int width, int height, const QRect& needed) {
+  return EnlargesPart(decoded, width, height) ? (needed & QRect(0, 0, width, height)).size() : QSize(width, height);
+}
+
 ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed) {
   const QImage image = ConvertedForScaling(decoded);
   if (image.isNull() || image.size() == QSize(width, height)) return {image, {0, 0}};
-  if (width >= image.width() && height >= image.height()) {
+  if (EnlargesPart(image.size(), width, height)) {
     const QRect part = needed & QRect(0, 0, width, height);
     if (part.isEmpty()) return {};
     return {EnlargePart(image, width, height, part), part.topLeft()};

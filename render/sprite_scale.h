@@ -16,6 +16,10 @@ struct ScaledSprite {
 // else Format_RGB32. A null image stays null.
 QImage ConvertedForScaling(const QImage& image);
 
+// The size of the image ScaleOverBlack makes for these arguments: the needed part of an
+// enlargement, else the whole width x height.
+QSize ScaledImageSize(QSize decoded, int width, int height, const QRect& needed);
+
 // `decoded` scaled to exactly width x height with smooth filtering, its transparent and
 // half-transparent pixels blended over black. Only the `needed` part of the scaled image is sure
 // to be present: enlargements (bilinear) are computed for that part alone, with the same pixels

@@ -28,23 +28,31 @@ void DrawOutlines(DrawTarget& canvas, const StampGeometry& g) {
   OutlineBox(canvas, g.centreMark, kCentreMarkColor);
 }
 
-// The scaled image and the geometry it belongs to. The pixels are decoded only when both the
-// image and the work square fit in bitmaps, so a huge image or zoom never gets decoded; what does
-// not decode counts as 0 x 0. Only the part of the scaled image that the canvas shows is needed.
+// The scaled image and the geometry it belongs to. The pixels are decoded only when the turn takes
+// the work square and the scaled image that would be made fits in a bitmap (the square itself is
+// never made), so a huge image or zoom never gets decoded; what does not decode counts as 0 x 0.
+// Only the part of the scaled image that the canvas shows is needed.
 struct PreparedSprite {
   StampGeometry geometry;
   ScaledSprite image;  // null pixels when there is nothing to draw
 };
+
+bool PixelsFit(const StampGeometry& g, QSize image, QSize canvasSize) {
+  if (g.W <= 0 || g.H <= 0 || g.S > kLargestTurnedSide) return false;
+  const QSize made =
+      ScaledImageSize(image, static_cast<int>(g.W), static_cast<int>(g.H), SampledImagePart(g, canvasSize));
+  return made.isEmpty() || BitmapFitsCap(made.width(), made.height());
+}
 
 PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& target, int centered, int zoom,
                              QSize canvasSize) {
   const QSize header = file.HeaderSize();
   PreparedSprite sprite{ComputeStampGeometry(header.width(), header.height(), angle, target, centered, zoom), {}};
   const StampGeometry& g = sprite.geometry;
-  if (!BitmapFitsCap(g.W, g.H) || !BitmapFitsCap(g.S, g.S)) return sprite;
+  if (!PixelsFit(g, header, canvasSize)) return sprite;
   const QImage decoded = file.Decode();
   sprite.geometry = ComputeStampGeometry(decoded.width(), decoded.height(), angle, target, centered, zoom);
-  if (!BitmapFitsCap(g.W, g.H)) return sprite;
+  if (!PixelsFit(g, decoded.size(), canvasSize)) return sprite;
   const QRect needed = SampledImagePart(g, canvasSize);
   if (!needed.isEmpty()) {
     sprite.image = ScaleOverBlack(decoded, static_cast<int>(g.W), static_cast<int>(g.H), needed);
@@ -59,7 +67,7 @@ StampRects DrawStamp(DrawTarget& canvas, const QString& path, const StampOptions
   const PreparedSprite sprite = PrepareSprite(file, options.angle, options.target, options.centered ? 1 : 0,
                                               options.zoomPercent, canvas.picture.size());
   const StampGeometry& g = sprite.geometry;
-  if (BitmapFitsCap(g.S, g.S) && !canvas.picture.isNull()) {
+  if (!canvas.picture.isNull()) {
     QImage& picture = TargetDC(canvas);
     MarkTargetChanged(canvas, StampTurned(picture, sprite.image, g, ToQRgb(options.transparentColor),
                                           WorkSquareFill(options.transparentColor)));

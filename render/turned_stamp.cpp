@@ -145,7 +145,7 @@ struct VisibleSquare {
 // over the visible square they run between their values at its corners.
 QRect SampledImagePart(const StampGeometry& g, QSize canvasSize) {
   const VisibleSquare visible(g, canvasSize);
-  if (visible.empty() || g.W <= 0 || g.H <= 0 || g.S > kMaxBitmapSide) return {};
+  if (visible.empty() || g.W <= 0 || g.H <= 0 || g.S > kLargestTurnedSide) return {};
   const InverseMap map = InvertParallelogram(g.P0, g.P1, g.P2);
   if (map.den == 0) return {};
   i64 columns[2] = {g.W, -1}, rows[2] = {g.H, -1};  // lowest and highest seen
@@ -167,7 +167,7 @@ QRect SampledImagePart(const StampGeometry& g, QSize canvasSize) {
 
 QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill) {
   const VisibleSquare visible(g, canvas.size());
-  if (visible.empty()) return {};
+  if (visible.empty() || g.S > kLargestTurnedSide) return {};
   const i64 left = g.stampRect.left;
   const i64 top = g.stampRect.top;
   const i64 uFirst = visible.uFirst, uEnd = visible.uEnd;

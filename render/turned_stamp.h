@@ -10,17 +10,25 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
 
 #include "platform/messages.h"
 #include "render/sprite_scale.h"
 #include "render/stamp_geometry.h"
 
+// The largest work square side the turn takes: up to it the exact integer arithmetic of the turn
+// stays within 64 bits. The square is never made, so no bitmap limit bounds it; a larger square
+// draws nothing.
+constexpr std::int64_t kLargestTurnedSide = std::int64_t{1} << 19;
+
 // The part of the g.W x g.H scaled image that a stamp on a canvas of that size reads: the image
-// pixels under the centres of the square's pixels that lie on the canvas. Empty when none do.
+// pixels under the centres of the square's pixels that lie on the canvas. Empty when none do, or
+// when the square is larger than kLargestTurnedSide.
 QRect SampledImagePart(const StampGeometry& g, QSize canvasSize);
 
 // Stamps the scaled image onto `canvas` (Format_RGB32). An image that is null or lacks part of
-// SampledImagePart leaves the square holding only its fill. Returns the canvas area it changed.
+// SampledImagePart leaves the square holding only its fill; a square larger than
+// kLargestTurnedSide changes nothing. Returns the canvas area it changed.
 QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill);
 
 // The colour a work square starts with for a transparent colour: the background that

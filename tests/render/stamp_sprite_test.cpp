@@ -508,7 +508,8 @@ TEST_P(ZoomExtreme, DrawsNothingAndReportsTheRectangles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zooms, ZoomExtreme,
-    testing::Values(ZoomExtremeCase{"Million", 1000000, {-8267, -8267, 48307, 48307}, {20, 20, 40019, 40019}},
+    testing::Values(ZoomExtremeCase{"HundredMillion", 100000000, {-828410, -828410, 4828449, 4828449},
+                                    {20, 20, 4000019, 4000019}},
                     ZoomExtremeCase{"Zero", 0, {17, 17, 22, 22}, {20, 20, 19, 19}},
                     ZoomExtremeCase{"Negative", -100, {12, 12, 23, 23}, {20, 20, 15, 15}}),
     [](const testing::TestParamInfo<ZoomExtremeCase>& param) { return param.param.name; });
@@ -518,18 +519,33 @@ struct MissingCase {
   const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there
 };
 
-// A stamp too large for a bitmap still draws its outlines: here the image outline runs from
-// (19, 19) far past the canvas, and the square and the centre mark lie beyond it.
+// A stamp too large to turn still draws its outlines: here the image outline runs from (19, 19)
+// far past the canvas, and the square and the centre mark lie beyond it.
 TEST_F(StampSpriteTest, OutlinesAStampTooLargeToDraw) {
   StampCall call;
-  call.zoomPercent = 1000000;
+  call.zoomPercent = 100000000;
   call.showOutlines = 1;
   Stamp(Save(DistinctColours(4, 4), "four.png"), call);
-  EXPECT_EQ(imageRect_, (StampRect{20, 20, 40019, 40019}));
+  EXPECT_EQ(imageRect_, (StampRect{20, 20, 4000019, 4000019}));
   QImage expected(picture().size(), QImage::Format_RGB32);
   expected.fill(kBackground);
-  DrawOutline(expected, 19, 19, 40020, 40020, kRed);
+  DrawOutline(expected, 19, 19, 4000020, 4000020, kRed);
   ExpectPicture(expected);
+}
+
+// A work square past the bitmap limit is never made, so the stamp still draws what the canvas
+// shows of it: at zoom 1000000 the square is 56575 pixels wide and the image's top-left pixel
+// alone covers the canvas from (20, 20) on.
+TEST_F(StampSpriteTest, DrawsAStampWhoseSquareExceedsTheBitmapLimit) {
+  const QImage image = DistinctColours(4, 4);
+  StampCall call;
+  call.zoomPercent = 1000000;
+  Stamp(Save(image, "four.png"), call);
+  EXPECT_EQ(stampRect_, (StampRect{-8267, -8267, 48307, 48307}));
+  EXPECT_EQ(imageRect_, (StampRect{20, 20, 40019, 40019}));
+  QImage covering(picture().size(), QImage::Format_RGB32);
+  covering.fill(image.pixel(0, 0));
+  ExpectPicture(BackgroundWith(covering, 20, 20));
 }
 
 class MissingFile : public StampSpriteTest, public testing::WithParamInterface<MissingCase> {};
