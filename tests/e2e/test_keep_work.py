@@ -1,11 +1,15 @@
-"""Keeping the work in a real X server: undo and redo from the keyboard, and the picture saved
-through the save dialog as the screen shows it."""
+"""Keeping the work in a real X server: undo and redo from the keyboard, the picture saved
+through the save dialog as the screen shows it, and a sprite file dropped as a file manager
+drops it."""
 
 import os
 
-from e2e_case import BLACK, E2ETestCase
-from pictures import read_bmp
+from e2e_case import BACKGROUND, BLACK, E2ETestCase
+from pictures import Picture, read_bmp, write_png
+from xdnd import FileDrag
 from xsession import wait_until
+
+RED = 0xFF0000
 
 SAVE_TITLE = "^Save As$"
 
@@ -31,3 +35,15 @@ class KeepWorkTest(E2ETestCase):
                    "the dialog closed after writing the picture")
         _, saved = read_bmp(path)
         self.assertEqual(tool.canvas_picture(), saved, "the saved picture differs from the canvas on the screen")
+
+    def test_a_file_dropped_on_the_canvas_is_stamped_there_and_kept(self):
+        tool = self.start_first_run()
+        sprite = os.path.join(self.folder.path, "red.png")
+        write_png(Picture(30, 20, [RED] * 600), sprite)
+        drag = FileDrag(self.session.display_name, sprite)
+        self.addCleanup(drag.close)
+        self.assertTrue(drag.drop_on(tool.program.window, *tool.screen_point(420, 170)), "the drop was refused")
+        tool.wait_for_canvas(lambda picture: picture.pixel(420, 170) == RED and picture.pixel(200, 125) == BACKGROUND,
+                             "the dropped sprite alone, stamped at the drop point")
+        tool.program.close()
+        self.assertEqual(os.path.realpath(sprite), os.path.realpath(self.settings()["FileName"]))

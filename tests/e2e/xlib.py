@@ -7,7 +7,21 @@ import ctypes.util
 
 from pictures import Picture
 
-_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+
+
+def load_x11():
+    """A handle of Xlib of its own: argument types declared on its functions bind only its user."""
+    return ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+
+
+def declare(library, name, result, *arguments):
+    function = getattr(library, name)
+    function.restype = result
+    function.argtypes = list(arguments)
+    return function
+
+
+_x11 = load_x11()
 
 Window = ctypes.c_ulong
 Atom = ctypes.c_ulong
@@ -54,10 +68,7 @@ _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(
 
 
 def _declare(name, result, *arguments):
-    function = getattr(_x11, name)
-    function.restype = result
-    function.argtypes = list(arguments)
-    return function
+    return declare(_x11, name, result, *arguments)
 
 
 _open_display = _declare("XOpenDisplay", ctypes.c_void_p, ctypes.c_char_p)
