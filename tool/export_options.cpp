@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "sheet/colour_text.h"
@@ -19,53 +18,68 @@ const QString kKeyOption = QStringLiteral("key");
 const QString kFramesOption = QStringLiteral("frames");
 const QString kOutputOption = QStringLiteral("output");
 
-// A whole number from `low` to `high`, or nothing.
-std::optional<int> WholeNumber(const QString& text, int low, int high) {
-  bool ok = false;
-  const int value = text.toInt(&ok, 10);
-  if (!ok || value < low || value > high) return std::nullopt;
-  return value;
-}
+// Reads the export's options one by one, each from its text or its default; the first option
+// that does not read leaves the reason, and the values read after it do not matter.
+class OptionReader {
+ public:
+  explicit OptionReader(const QCommandLineParser& parser) : parser_(parser) {}
 
-std::optional<long double> Degrees(const QString& text) {
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+  // A whole number from `low` to `high`; `what` names what it counts.
+  int Whole(const QString& option, const QString& fallback, int low, int high, const char* what) {
+    bool ok = false;
+    const int value = Text(option, fallback).toInt(&ok, 10);
+    if (!ok || value < low || value > high) {
+      Refuse(QStringLiteral("--%1 takes %2 from %3 to %4, not '%5'")
+                 .arg(option, QString::fromLatin1(what)).arg(low).arg(high).arg(Text(option, fallback)));
+    }
+    return value;
+  }
+
+  long double Degrees(const QString& option) {
+    bool ok = false;
+    const double value = Text(option, QStringLiteral("0")).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+      Refuse(QStringLiteral("--%1 takes an angle in degrees, not '%2'").arg(option, parser_.value(option)));
+    }
+    return value;
+  }
+
+  COLORREF Colour(const QString& option, const QString& fallback) {
+    const std::optional<COLORREF> colour = ParseColourText(Text(option, fallback));
+    if (!colour) Refuse(QStringLiteral("--%1 takes a colour as #RRGGBB, not '%2'").arg(option, parser_.value(option)));
+    return colour.value_or(0);
+  }
+
+  void Refuse(const QString& reason) {
+    if (problem_.isEmpty()) problem_ = reason;
+  }
+  const QString& problem() const { return problem_; }
+
+ private:
+  QString Text(const QString& option, const QString& fallback) const {
+    return parser_.isSet(option) ? parser_.value(option) : fallback;
+  }
+
+  const QCommandLineParser& parser_;
+  QString problem_;
+};
 
 // The export the command line asks for, or a one-line reason in `problem`.
 std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, const QString& sprite, QString& problem) {
-  const QString framesText = parser.value(kExportOption);
-  const std::optional<int> frames = WholeNumber(framesText, kMinExportFrames, kMaxExportFrames);
-  const std::optional<long double> first =
-      parser.isSet(kFirstOption) ? Degrees(parser.value(kFirstOption)) : std::optional<long double>(0);
-  const QString zoomText = parser.isSet(kZoomOption) ? parser.value(kZoomOption) : QStringLiteral("100");
-  const std::optional<int> zoom = WholeNumber(zoomText, kMinExportZoom, kMaxExportZoom);
-  const std::optional<COLORREF> key =
-      parser.isSet(kKeyOption) ? ParseColourText(parser.value(kKeyOption)) : std::optional<COLORREF>(0);
-  if (!frames) {
-    problem = QStringLiteral("--export-rotations takes a number of frames from %1 to %2, not '%3'")
-                  .arg(kMinExportFrames).arg(kMaxExportFrames).arg(framesText);
-  } else if (!first) {
-    problem = QStringLiteral("--first takes an angle in degrees, not '%1'").arg(parser.value(kFirstOption));
-  } else if (!zoom) {
-    problem = QStringLiteral("--zoom takes a whole percentage from %1 to %2, not '%3'")
-                  .arg(kMinExportZoom).arg(kMaxExportZoom).arg(zoomText);
-  } else if (!key) {
-    problem = QStringLiteral("--key takes a colour as #RRGGBB, not '%1'").arg(parser.value(kKeyOption));
-  } else if (parser.value(kOutputOption).isEmpty()) {
-    problem = QStringLiteral("--output names no sheet file");
-  } else if (sprite.isEmpty()) {
-    problem = QStringLiteral("no sprite file to export");
-  }
-  if (!problem.isEmpty()) return std::nullopt;
+  OptionReader read(parser);
   RotationExport request;
-  request.spritePath = sprite;
-  request.turns = RotationTurns(*frames, *first, true);
-  request.zoomPercent = *zoom;
-  request.key = *key;
+  const int frames = read.Whole(kExportOption, QString(), kMinExportFrames, kMaxExportFrames, "a number of frames");
+  const long double first = read.Degrees(kFirstOption);
+  request.zoomPercent = read.Whole(kZoomOption, QStringLiteral("100"), kMinExportZoom, kMaxExportZoom,
+                                   "a whole percentage");
+  request.key = read.Colour(kKeyOption, QStringLiteral("#000000"));
   request.output = parser.value(kOutputOption);
+  if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
+  if (sprite.isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
+  problem = read.problem();
+  if (!problem.isEmpty()) return std::nullopt;
+  request.spritePath = sprite;
+  request.turns = RotationTurns(frames, first, true);
   request.writeFrames = parser.isSet(kFramesOption);
   return request;
 }
