@@ -58,11 +58,19 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
       writeSheet_(Named(new QCheckBox(QStringLiteral("Sheet")), "writeSheet")),
       writeFrames_(Named(new QCheckBox(QStringLiteral("Separate frames")), "writeFrames")),
       problem_(Named(new QLabel, "problem")),
-      exportButton_(Named(new QPushButton(QStringLiteral("Export")), "export")) {
+      browse_(Named(new QPushButton(QStringLiteral("Browse...")), "browse")),
+      exportButton_(Named(new QPushButton(QStringLiteral("Export")), "export")),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Cancel)) {
   setObjectName(kDialogName);
   setWindowTitle(QStringLiteral("Export Rotations"));
   setAttribute(Qt::WA_DeleteOnClose);
+  SetUpFields();
+  LayOut();
+  Connect();
+  UpdateExportButton();
+}
 
+void ExportRotationsDialog::SetUpFields() {
   frames_->setRange(kMinExportFrames, kMaxExportFrames);
   frames_->setValue(kDefaultFrames);
   first_->setRange(-kAngleLimit, kAngleLimit);
@@ -75,17 +83,17 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
   zoom_->setValue(std::clamp(toolState.zoomPercent, kMinExportZoom, kMaxExportZoom));
   writeSheet_->setChecked(true);
   problem_->setWordWrap(true);
+  browse_->setAutoDefault(false);
+}
 
-  auto* browse = Named(new QPushButton(QStringLiteral("Browse...")), "browse");
+void ExportRotationsDialog::LayOut() {
   auto* outputRow = new QHBoxLayout;
   outputRow->addWidget(output_, 1);
-  outputRow->addWidget(browse);
+  outputRow->addWidget(browse_);
   auto* writeRow = new QHBoxLayout;
   writeRow->addWidget(writeSheet_);
   writeRow->addWidget(writeFrames_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-  buttons->addButton(exportButton_, QDialogButtonBox::AcceptRole);
-  browse->setAutoDefault(false);
+  buttons_->addButton(exportButton_, QDialogButtonBox::AcceptRole);
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Sprite:"), sprite_);
@@ -97,17 +105,18 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
   form->addRow(QStringLiteral("Output file:"), outputRow);
   form->addRow(QStringLiteral("Write:"), writeRow);
   form->addRow(problem_);
-  form->addRow(buttons);
+  form->addRow(buttons_);
   // Enter exports: the button becomes the dialog's default only once it is inside the dialog.
   exportButton_->setDefault(true);
+}
 
-  connect(browse, &QPushButton::clicked, this, &ExportRotationsDialog::Browse);
-  connect(buttons, &QDialogButtonBox::accepted, this, &ExportRotationsDialog::Export);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+void ExportRotationsDialog::Connect() {
+  connect(browse_, &QPushButton::clicked, this, &ExportRotationsDialog::Browse);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &ExportRotationsDialog::Export);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(output_, &QLineEdit::textChanged, this, &ExportRotationsDialog::UpdateExportButton);
   connect(writeSheet_, &QCheckBox::toggled, this, &ExportRotationsDialog::UpdateExportButton);
   connect(writeFrames_, &QCheckBox::toggled, this, &ExportRotationsDialog::UpdateExportButton);
-  UpdateExportButton();
 }
 
 RotationExport ExportRotationsDialog::Request() const {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,9 @@ class ExportRotationsDialog : public QDialog {
   RotationExport Request() const;
 
  private:
+  void SetUpFields();
+  void LayOut();
+  void Connect();
   void Browse();
   // Writes the files; success closes the dialog, a failure shows its reason and keeps it open.
   void Export();
@@ -38,7 +42,9 @@ class ExportRotationsDialog : public QDialog {
   QCheckBox* writeSheet_;
   QCheckBox* writeFrames_;
   QLabel* problem_;
+  QPushButton* browse_;
   QPushButton* exportButton_;
+  QDialogButtonBox* buttons_;
 };
 
 // Opens the dialog window-modal over the main window, or raises it when it is open already; it
