@@ -6,9 +6,14 @@
 #include <QStringList>
 
 struct ExportNames {
-  QString sheet;        // empty when no sheet is written
+  QString sheet;  // empty when no sheet is written
   QString description;
-  QStringList frames;   // empty when no separate frames are written
+  QStringList frames;  // empty when no separate frames are written
+
+  // Every path, in the order the files are written: sheet, description, frames.
+  QStringList All() const {
+    return (sheet.isEmpty() ? QStringList() : QStringList{sheet}) + QStringList{description} + frames;
+  }
 };
 
 // `output` is the sheet's path; a ".png" ending (of any case) is what NAME stops before.

@@ -1,6 +1,7 @@
 #include "sheet/rotation_export.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
@@ -34,6 +35,16 @@ QString RequestProblem(const RotationExport& request) {
   return {};
 }
 
+// A one-line reason when a file of the export would take the place of the sprite it is made from.
+QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
+  const QString spriteFile = QFileInfo(sprite).canonicalFilePath();  // empty when there is no sprite
+  for (const QString& path : names.All()) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (!file.isEmpty() && file == spriteFile) return QStringLiteral("%1 would replace the sprite itself").arg(path);
+  }
+  return {};
+}
+
 // Every file of the export with its bytes, in the order of ExportOutcome::written; empty when an
 // image does not encode.
 std::vector<FileToWrite> ExportFiles(const RotationExport& request, const RotationSheet& sheet,
@@ -57,13 +68,15 @@ ExportOutcome ExportRotations(const RotationExport& request) {
   ExportOutcome outcome;
   outcome.problem = RequestProblem(request);
   if (!outcome.problem.isEmpty()) return outcome;
+  const ExportNames names =
+      NamesForExport(request.output, static_cast<int>(request.turns.size()), request.writeSheet, request.writeFrames);
+  outcome.problem = ReplacesSprite(request.spritePath, names);
+  if (!outcome.problem.isEmpty()) return outcome;
   const std::optional<TurnableSprite> sprite =
       TurnableSprite::Load(request.spritePath, request.zoomPercent, outcome.problem);
   if (!sprite) return outcome;
   const std::optional<RotationSheet> sheet = RenderRotationSheet(*sprite, request.turns, request.key, outcome.problem);
   if (!sheet) return outcome;
-  const ExportNames names = NamesForExport(request.output, static_cast<int>(request.turns.size()),
-                                           request.writeSheet, request.writeFrames);
   const std::vector<FileToWrite> files = ExportFiles(request, *sheet, names);
   if (files.empty()) {
     outcome.problem = QStringLiteral("the images do not encode as PNG");

@@ -46,7 +46,8 @@ class RotationExportTest : public testing::Test {
   // The sheet the export must write, made in memory.
   RotationSheet ExpectedSheet() const {
     QString problem;
-    const std::optional<TurnableSprite> sprite = TurnableSprite::Load(request_.spritePath, request_.zoomPercent, problem);
+    const std::optional<TurnableSprite> sprite =
+        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, problem);
     EXPECT_TRUE(sprite) << problem.toStdString();
     std::optional<RotationSheet> sheet = RenderRotationSheet(*sprite, request_.turns, request_.key, problem);
     EXPECT_TRUE(sheet) << problem.toStdString();
@@ -71,7 +72,8 @@ TEST_F(RotationExportTest, WritesTheSheetItsDescriptionAndEveryFrame) {
   const ExportOutcome outcome = ExportRotations(request_);
   ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
   QStringList expectedFiles{Path("out.png"), Path("out.json")};
-  for (int k = 0; k < 6; ++k) expectedFiles << Path(QStringLiteral("out_%1.png").arg(k, 2, 10, QLatin1Char('0')).toUtf8());
+  for (int k = 0; k < 6; ++k)
+    expectedFiles << Path(QStringLiteral("out_%1.png").arg(k, 2, 10, QLatin1Char('0')).toUtf8());
   EXPECT_EQ(outcome.written, expectedFiles);
 
   const RotationSheet expected = ExpectedSheet();
@@ -110,7 +112,8 @@ TEST_F(RotationExportTest, FramesAloneLeaveOutTheSheet) {
   request_.turns = Turns(3, 0);
   const ExportOutcome outcome = ExportRotations(request_);
   ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
-  EXPECT_EQ(outcome.written, (QStringList{Path("out.json"), Path("out_00.png"), Path("out_01.png"), Path("out_02.png")}));
+  EXPECT_EQ(outcome.written,
+            (QStringList{Path("out.json"), Path("out_00.png"), Path("out_01.png"), Path("out_02.png")}));
   EXPECT_FALSE(QFile::exists(Path("out.png")));
   const QJsonObject description = Description();
   EXPECT_FALSE(description["meta"].toObject().contains("image"));
@@ -203,9 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RotationExport& r, const QTemporaryDir&) { r.writeSheet = r.writeFrames = false; },
                     "neither a sheet nor frames"},
         FailureCase{"NoOutput", [](RotationExport& r, const QTemporaryDir&) { r.output.clear(); }, "no output file"},
-        FailureCase{"MissingOutputFolder",
-                    [](RotationExport& r, const QTemporaryDir& f) { r.output = f.filePath(QStringLiteral("no/out.png")); },
-                    "cannot write "},
+        FailureCase{
+            "MissingOutputFolder",
+            [](RotationExport& r, const QTemporaryDir& f) { r.output = f.filePath(QStringLiteral("no/out.png")); },
+            "cannot write "},
+        FailureCase{"SheetIsTheSprite", [](RotationExport& r, const QTemporaryDir&) { r.output = r.spritePath; },
+                    "sprite.png would replace the sprite itself"},
+        FailureCase{"AFrameIsTheSprite",
+                    [](RotationExport& r, const QTemporaryDir& f) {
+                      r.spritePath = SavePng(f, PatternedSprite(9, 9, kMagenta), QStringLiteral("out_03.png"));
+                    },
+                    "out_03.png would replace the sprite itself"},
         FailureCase{"LastFrameNameIsAFolder",
                     [](RotationExport& r, const QTemporaryDir& f) {
                       QDir(f.path()).mkdir(QStringLiteral("out_05.png"));
@@ -219,7 +230,8 @@ TEST_F(RotationExportTest, ReadOnlyOutputFolderWritesNothing) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("locked")));
   request_.output = out + QStringLiteral("/out.png");
   const ProtectedFolder locked(out);
-  if (!locked.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  if (!locked.isProtected())
+    GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
   const ExportOutcome outcome = ExportRotations(request_);
   EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("cannot write "))) << outcome.problem.toStdString();
   EXPECT_TRUE(EntriesOf(out).isEmpty());
