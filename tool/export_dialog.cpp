@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +139,10 @@ void ExportRotationsDialog::Browse() {
 }
 
 void ExportRotationsDialog::Export() {
+  // A full turn of a large sprite takes seconds, most of them encoding the PNG files.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const ExportOutcome outcome = ExportRotations(Request());
+  QGuiApplication::restoreOverrideCursor();
   if (!outcome.problem.isEmpty()) {
     problem_->setText(QStringLiteral("Nothing was written: %1.").arg(outcome.problem));
     return;
