@@ -24,8 +24,8 @@ constexpr int kZoom = 400;
 QString DefaultSprite() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sprites/world.png"); }
 
 void ReportFrames(benchmark::State& state) {
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
-                                                  benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
 }
 
 void BM_RenderSheet(benchmark::State& state) {

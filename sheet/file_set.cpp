@@ -12,9 +12,9 @@
 namespace {
 
 // What a newly made file of the program gets: read and write for its owner, read for all others.
-constexpr QFileDevice::Permissions kPermissions =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
-    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 QString CannotWrite(const QString& path, int error) {
   return QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
@@ -34,8 +34,8 @@ QString WriteTemporary(const FileToWrite& file, QString& problem) {
     return {};
   }
   errno = 0;
-  const bool written = temporary.write(file.bytes) == file.bytes.size() && temporary.flush() &&
-                       ::fsync(temporary.handle()) == 0;
+  const bool written =
+      temporary.write(file.bytes) == file.bytes.size() && temporary.flush() && ::fsync(temporary.handle()) == 0;
   if (!written) {
     problem = CannotWrite(file.path, errno);
     temporary.remove();

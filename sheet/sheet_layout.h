@@ -11,9 +11,9 @@ struct SheetLayout {
   int frames = 0;
   int columns = 0;
   int rows = 0;
-  int cell = 0;        // side of a cell
-  QPoint cellOrigin;   // the cell's top-left corner in the turning square
-  QPoint centre;       // the point the sprite turns about, within a cell
+  int cell = 0;       // side of a cell
+  QPoint cellOrigin;  // the cell's top-left corner in the turning square
+  QPoint centre;      // the point the sprite turns about, within a cell
 
   QSize SheetSize() const { return QSize(columns * cell, rows * cell); }
   // Frame k's cell in the sheet, left to right and top to bottom.

@@ -30,7 +30,10 @@ class OptionReader {
     const int value = Text(option, fallback).toInt(&ok, 10);
     if (!ok || value < low || value > high) {
       Refuse(QStringLiteral("--%1 takes %2 from %3 to %4, not '%5'")
-                 .arg(option, QString::fromLatin1(what)).arg(low).arg(high).arg(Text(option, fallback)));
+                 .arg(option, QString::fromLatin1(what))
+                 .arg(low)
+                 .arg(high)
+                 .arg(Text(option, fallback)));
     }
     return value;
   }
@@ -70,8 +73,8 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   RotationExport request;
   const int frames = read.Whole(kExportOption, QString(), kMinExportFrames, kMaxExportFrames, "a number of frames");
   const long double first = read.Degrees(kFirstOption);
-  request.zoomPercent = read.Whole(kZoomOption, QStringLiteral("100"), kMinExportZoom, kMaxExportZoom,
-                                   "a whole percentage");
+  request.zoomPercent =
+      read.Whole(kZoomOption, QStringLiteral("100"), kMinExportZoom, kMaxExportZoom, "a whole percentage");
   request.key = read.Colour(kKeyOption, QStringLiteral("#000000"));
   request.output = parser.value(kOutputOption);
   if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
@@ -84,9 +87,7 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   return request;
 }
 
-void PrintLine(std::FILE* stream, const QString& text) {
-  std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
-}
+void PrintLine(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stream); }
 
 }  // namespace
 

@@ -67,8 +67,8 @@ TEST_P(RotationSheetTest, EveryCellHoldsExactlyTheStampsPixels) {
   for (int k = 0; k < c.frames; ++k) {
     window_.picture().fill(key);
     StampRect square{}, image{};
-    StampSprite(window_.window(), kCanvasId, Narrow(path), turns[k].radians, kCanvasCentre, 1, c.key, 0, c.zoom,
-                square, image);
+    StampSprite(window_.window(), kCanvasId, Narrow(path), turns[k].radians, kCanvasCentre, 1, c.key, 0, c.zoom, square,
+                image);
     const QPoint cellOnCanvas = QPoint(square.left, square.top) + layout.cellOrigin;
     const QRect cellRect = layout.FrameRect(k);
     int wrong = 0, outside = 0;
@@ -103,17 +103,16 @@ TEST_P(RotationSheetTest, EveryCellHoldsExactlyTheStampsPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SizesZoomsAndFrameCounts, RotationSheetTest,
-    testing::Values(SheetCase{"odd_7x5_two_frames", 7, 5, 100, 2, 0, kBlack},
-                    SheetCase{"odd_13x9_quarter_zoom", 13, 9, 25, 5, 12.5L, kBlack},
-                    SheetCase{"wide_33x17_double_zoom", 33, 17, 200, 16, 10, kMagenta},
-                    SheetCase{"tall_9x31_zoom_400", 9, 31, 400, 7, -37.5L, kBlack},
-                    SheetCase{"square_24_half_zoom_full_turn", 24, 24, 50, 360, 0, kBlack},
-                    SheetCase{"odd_15_square_uneven_zoom", 15, 15, 133, 11, 3, kMagenta},
-                    SheetCase{"one_pixel", 1, 1, 300, 3, 45, kMagenta},
-                    SheetCase{"odd_21x11_full_turn_keyed", 21, 11, 100, 360, 90, kMagenta}),
-    [](const testing::TestParamInfo<SheetCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(SizesZoomsAndFrameCounts, RotationSheetTest,
+                         testing::Values(SheetCase{"odd_7x5_two_frames", 7, 5, 100, 2, 0, kBlack},
+                                         SheetCase{"odd_13x9_quarter_zoom", 13, 9, 25, 5, 12.5L, kBlack},
+                                         SheetCase{"wide_33x17_double_zoom", 33, 17, 200, 16, 10, kMagenta},
+                                         SheetCase{"tall_9x31_zoom_400", 9, 31, 400, 7, -37.5L, kBlack},
+                                         SheetCase{"square_24_half_zoom_full_turn", 24, 24, 50, 360, 0, kBlack},
+                                         SheetCase{"odd_15_square_uneven_zoom", 15, 15, 133, 11, 3, kMagenta},
+                                         SheetCase{"one_pixel", 1, 1, 300, 3, 45, kMagenta},
+                                         SheetCase{"odd_21x11_full_turn_keyed", 21, 11, 100, 360, 90, kMagenta}),
+                         [](const testing::TestParamInfo<SheetCase>& param) { return std::string(param.param.name); });
 
 // A 4 x 4 sprite at zoom 100 and no turn: the cell is the sprite itself.
 class SheetTransparencyTest : public testing::Test {
@@ -126,8 +125,8 @@ class SheetTransparencyTest : public testing::Test {
     image.fill(kRed);
     image.setPixel(1, 1, kMagentaPixel);
     image.setPixel(2, 1, kMagentaPixel);
-    image.setPixel(3, 0, 0x00000000);   // transparent
-    image.setPixel(0, 3, 0xFF000000);   // black
+    image.setPixel(3, 0, 0x00000000);  // transparent
+    image.setPixel(0, 3, 0xFF000000);  // black
     return image;
   }
 
@@ -189,14 +188,15 @@ TEST_P(RefusedSheetTest, GivesTheReason) {
   EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problemStart))) << problem.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, RefusedSheetTest,
-    testing::Values(RefusedCase{"AllKeyColoured", QSize(6, 6), 0xFF00FF00, 4, 0x00FF00,
-                                "no pixel of the sprite differs from the key colour"},
-                    // A long line turned through 90 frames needs cells of about 1000 pixels in
-                    // rows of 10: more than the largest picture.
-                    RefusedCase{"BeyondTheLargestPicture", QSize(1000, 1), 0xFFFFFFFF, 90, kBlack,
-                                "the sheet would be 10"}),
-    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetTest,
+                         testing::Values(RefusedCase{"AllKeyColoured", QSize(6, 6), 0xFF00FF00, 4, 0x00FF00,
+                                                     "no pixel of the sprite differs from the key colour"},
+                                         // A long line turned through 90 frames needs cells of about 1000 pixels in
+                                         // rows of 10: more than the largest picture.
+                                         RefusedCase{"BeyondTheLargestPicture", QSize(1000, 1), 0xFFFFFFFF, 90, kBlack,
+                                                     "the sheet would be 10"}),
+                         [](const testing::TestParamInfo<RefusedCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

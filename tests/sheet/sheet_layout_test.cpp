@@ -27,9 +27,9 @@ TEST_P(SheetGridTest, RowsHoldTheRoundedUpSquareRootOfTheFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(FrameCounts, SheetGridTest,
                          testing::Values(GridCase{1, 1, 1}, GridCase{2, 2, 1}, GridCase{3, 2, 2}, GridCase{4, 2, 2},
-                                         GridCase{5, 3, 2}, GridCase{7, 3, 3}, GridCase{9, 3, 3},
-                                         GridCase{10, 4, 3}, GridCase{16, 4, 4}, GridCase{17, 5, 4},
-                                         GridCase{99, 10, 10}, GridCase{359, 19, 19}, GridCase{360, 19, 19}));
+                                         GridCase{5, 3, 2}, GridCase{7, 3, 3}, GridCase{9, 3, 3}, GridCase{10, 4, 3},
+                                         GridCase{16, 4, 4}, GridCase{17, 5, 4}, GridCase{99, 10, 10},
+                                         GridCase{359, 19, 19}, GridCase{360, 19, 19}));
 
 TEST(SheetLayoutTest, FramesFillEachRowLeftToRightBeforeTheNext) {
   const SheetLayout layout = LayOutSheet(7, QRect(0, 0, 6, 6), 8, QPoint(4, 4));

@@ -30,15 +30,14 @@ TEST_P(ExportNamesTest, DescriptionAndFramesAreNamedAfterTheSheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ExportNamesTest,
-    testing::Values(NamesCase{"two_frames", "/d/globe.png", 2, "/d/globe.json", "/d/globe_00.png", "/d/globe_01.png"},
-                    NamesCase{"hundred", "out/s.png", 100, "out/s.json", "out/s_00.png", "out/s_99.png"},
-                    NamesCase{"hundred_and_one", "s.png", 101, "s.json", "s_000.png", "s_100.png"},
-                    NamesCase{"full_turn", "s.png", 360, "s.json", "s_000.png", "s_359.png"},
-                    NamesCase{"upper_case_ending", "/d/Globe.PNG", 3, "/d/Globe.json", "/d/Globe_00.png",
-                              "/d/Globe_02.png"},
-                    NamesCase{"no_ending", "/d/sheet", 2, "/d/sheet.json", "/d/sheet_00.png", "/d/sheet_01.png"},
-                    NamesCase{"dots_in_folder", "/a.png/b.c.png", 2, "/a.png/b.c.json", "/a.png/b.c_00.png",
-                              "/a.png/b.c_01.png"}),
+    testing::Values(
+        NamesCase{"two_frames", "/d/globe.png", 2, "/d/globe.json", "/d/globe_00.png", "/d/globe_01.png"},
+        NamesCase{"hundred", "out/s.png", 100, "out/s.json", "out/s_00.png", "out/s_99.png"},
+        NamesCase{"hundred_and_one", "s.png", 101, "s.json", "s_000.png", "s_100.png"},
+        NamesCase{"full_turn", "s.png", 360, "s.json", "s_000.png", "s_359.png"},
+        NamesCase{"upper_case_ending", "/d/Globe.PNG", 3, "/d/Globe.json", "/d/Globe_00.png", "/d/Globe_02.png"},
+        NamesCase{"no_ending", "/d/sheet", 2, "/d/sheet.json", "/d/sheet_00.png", "/d/sheet_01.png"},
+        NamesCase{"dots_in_folder", "/a.png/b.c.png", 2, "/a.png/b.c.json", "/a.png/b.c_00.png", "/a.png/b.c_01.png"}),
     [](const testing::TestParamInfo<NamesCase>& param) { return std::string(param.param.name); });
 
 TEST(ExportNamesTest, LeftOutPartsHaveNoNames) {

@@ -26,7 +26,9 @@ class ExportCommandLineTest : public testing::Test {
 
   QString Path(const QString& name) const { return folder_.filePath(name); }
   QString Path(const char* name) const { return Path(QString::fromUtf8(name)); }
-  QStringList Entries() const { return QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+  QStringList Entries() const {
+    return QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
 
   // Runs rotamark where no X server can be reached: the export must choose the offscreen
   // platform itself.
@@ -130,26 +132,32 @@ QStringList Exporting(const char* frames, QStringList more = {}) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RefusedExport,
     testing::Values(
-        RefusedCase{"MissingSprite", {"--export-rotations", "4", "--output", "@OUT", "@DIR/none.png"},
+        RefusedCase{"MissingSprite",
+                    {"--export-rotations", "4", "--output", "@OUT", "@DIR/none.png"},
                     "the sprite @DIR/none.png does not exist"},
-        RefusedCase{"SpriteThatDoesNotDecode", {"--export-rotations", "4", "--output", "@OUT", "@DIR/bad.gif"},
+        RefusedCase{"SpriteThatDoesNotDecode",
+                    {"--export-rotations", "4", "--output", "@OUT", "@DIR/bad.gif"},
                     "the sprite @DIR/bad.gif is not a BMP, JPEG, GIF or PNG image"},
-        RefusedCase{"SpriteIsAFolder", {"--export-rotations", "4", "--output", "@OUT", "@DIR"},
+        RefusedCase{"SpriteIsAFolder",
+                    {"--export-rotations", "4", "--output", "@OUT", "@DIR"},
                     "the sprite @DIR does not exist"},
         RefusedCase{"NoSprite", {"--export-rotations", "4", "--output", "@OUT"}, "no sprite file to export"},
         RefusedCase{"NoOutput", {"--export-rotations", "4", "@SPRITE"}, "--output names no sheet file"},
-        RefusedCase{"EmptyOutput", {"--export-rotations", "4", "--output", "", "@SPRITE"},
-                    "--output names no sheet file"},
-        RefusedCase{"OutputInAMissingFolder", {"--export-rotations", "4", "--output", "@DIR/no/s.png", "@SPRITE"},
+        RefusedCase{
+            "EmptyOutput", {"--export-rotations", "4", "--output", "", "@SPRITE"}, "--output names no sheet file"},
+        RefusedCase{"OutputInAMissingFolder",
+                    {"--export-rotations", "4", "--output", "@DIR/no/s.png", "@SPRITE"},
                     "cannot write @DIR/no/s.png"},
-        RefusedCase{"OutputIsAFolder", {"--export-rotations", "4", "--output", "@DIR", "@SPRITE"},
+        RefusedCase{"OutputIsAFolder",
+                    {"--export-rotations", "4", "--output", "@DIR", "@SPRITE"},
                     "cannot write @DIR: it is a folder"},
         RefusedCase{"OneFrame", Exporting("1"), "--export-rotations takes a number of frames from 2 to 360, not '1'"},
         RefusedCase{"TooManyFrames", Exporting("361"), "--export-rotations takes a number of frames from 2 to 360"},
         RefusedCase{"FractionOfFrames", Exporting("16.5"), "--export-rotations takes a number"},
         RefusedCase{"WordForFrames", Exporting("many"), "--export-rotations takes a number"},
         RefusedCase{"EmptyFrames", Exporting(""), "--export-rotations takes a number"},
-        RefusedCase{"WordForFirst", Exporting("4", {"--first", "north"}), "--first takes an angle in degrees, not 'north'"},
+        RefusedCase{"WordForFirst", Exporting("4", {"--first", "north"}),
+                    "--first takes an angle in degrees, not 'north'"},
         RefusedCase{"InfiniteFirst", Exporting("4", {"--first", "inf"}), "--first takes an angle"},
         RefusedCase{"NotANumberFirst", Exporting("4", {"--first", "nan"}), "--first takes an angle"},
         RefusedCase{"ZoomZero", Exporting("4", {"--zoom", "0"}), "--zoom takes a whole percentage from 1 to 1600"},
@@ -164,8 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExportCommandLineTest, ReadOnlyOutputFolderIsRefused) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("locked")));
   const ProtectedFolder locked(Path("locked"));
-  if (!locked.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
-  const ProgramRun run = Export({"--export-rotations", "4", "--frames", "--output", Path("locked/s.png"), DefaultSprite()});
+  if (!locked.isProtected())
+    GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  const ProgramRun run =
+      Export({"--export-rotations", "4", "--frames", "--output", Path("locked/s.png"), DefaultSprite()});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("rotamark: cannot write ") + Path("locked/s.png")))
       << run.err.toStdString();

@@ -60,8 +60,8 @@ class ExportDialogTest : public MainWindowTest {
 };
 
 TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
-  ExportRotationsDialog* dialog = openDialog({QStringLiteral("Theta=35"), QStringLiteral("Zoom=200"),
-                                              QStringLiteral("TColor=16711935")});
+  ExportRotationsDialog* dialog =
+      openDialog({QStringLiteral("Theta=35"), QStringLiteral("Zoom=200"), QStringLiteral("TColor=16711935")});
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Rotations"));
   EXPECT_TRUE(dialog->isModal());
@@ -100,8 +100,8 @@ TEST_F(ExportDialogTest, ExportWritesTheFilesOfTheFieldsAndCloses) {
   const QPointer<ExportRotationsDialog> watched = dialog;
   clickExport(dialog);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << "the dialog stays after a good export";
-  EXPECT_EQ(outputEntries(), (QStringList{"turns.json", "turns.png", "turns_00.png", "turns_01.png", "turns_02.png",
-                                          "turns_03.png"}));
+  EXPECT_EQ(outputEntries(),
+            (QStringList{"turns.json", "turns.png", "turns_00.png", "turns_01.png", "turns_02.png", "turns_03.png"}));
 
   QTemporaryDir scratch;
   RotationExport expected;
@@ -139,8 +139,9 @@ TEST_F(ExportDialogTest, AFailureIsShownAndTheDialogStaysWithNothingWritten) {
   field<QLineEdit>(dialog, "output")->setText(outputPath("missing/turns.png"));
   clickExport(dialog);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_TRUE(field<QLabel>(dialog, "problem")->text().startsWith(
-      QStringLiteral("Nothing was written: cannot write ") + outputPath("missing/turns.png")))
+  EXPECT_TRUE(field<QLabel>(dialog, "problem")
+                  ->text()
+                  .startsWith(QStringLiteral("Nothing was written: cannot write ") + outputPath("missing/turns.png")))
       << field<QLabel>(dialog, "problem")->text().toStdString();
   EXPECT_TRUE(outputEntries().isEmpty());
 
