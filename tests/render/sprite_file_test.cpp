@@ -319,3 +319,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DecoderCorpus, testing::ValuesIn(kCorpus),
                          [](const testing::TestParamInfo<CorpusCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Where a JPEG file is cut.
+enum class JpegCut {
+  kEndMarker,      // only its last two bytes, the end marker
+  kInLastScan,     // in the middle of its last scan's data
+  kBeforeLastScan  // right before its last scan begins, so one scan is missing whole
+};
+
+struct EndsEarlyCase {
+  const char* name;
+  bool progressive;
+  JpegCut cut;
+  bool draws;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndsEarlyCase& c) { return out << c.name; }
+
+QByteArray Cut(const QByteArray& whole, JpegCut cut) {
+  const qsizetype lastScan = whole.lastIndexOf("\xFF\xDA");
+  switch (cut) {
+    case JpegCut::kEndMarker: return whole.first(whole.size() - 2);
+    case JpegCut::kInLastScan: return whole.first((lastScan + whole.size()) / 2);
+    case JpegCut::kBeforeLastScan: return whole.first(lastScan);
+  }
+  return whole;
+}
+
+class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {};
+
+// A file whose image data are complete decodes to the whole file's pixels however it ends; one
+// cut inside its image data does not decode.
+TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
+  const EndsEarlyCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray whole =
+      Written(Photo(), "jpeg", [&c](QImageWriter& w) { w.setProgressiveScanWrite(c.progressive); });
+  ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
+  const QString wholePath = folder.filePath("whole.jpg"), cutPath = folder.filePath("cut.jpg");
+  WriteBytes(wholePath, whole);
+  WriteBytes(cutPath, Cut(whole, c.cut));
+  const QImage expected = SpriteFile(wholePath).Decode();
+  ASSERT_FALSE(expected.isNull());
+  const QImage decoded = SpriteFile(cutPath).Decode();
+  if (c.draws) {
+    EXPECT_TRUE(decoded == expected);
+  } else {
+    EXPECT_TRUE(decoded.isNull());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, JpegEndingEarly,
+    testing::Values(EndsEarlyCase{"BaselineWithoutEndMarker", false, JpegCut::kEndMarker, true},
+                    EndsEarlyCase{"ProgressiveWithoutEndMarker", true, JpegCut::kEndMarker, true},
+                    EndsEarlyCase{"BaselineCutInItsScan", false, JpegCut::kInLastScan, false},
+                    EndsEarlyCase{"ProgressiveCutInItsLastScan", true, JpegCut::kInLastScan, false},
+                    EndsEarlyCase{"ProgressiveWithoutItsLastScan", true, JpegCut::kBeforeLastScan, false}),
+    [](const testing::TestParamInfo<EndsEarlyCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
