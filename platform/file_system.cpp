@@ -6,11 +6,12 @@
 
 #include <sys/stat.h>
 
-bool FileExists(const QString& path) {
-  if (path.isEmpty() || path.contains(u'?') || path.contains(u'*') || path.endsWith(u':')) return false;
+bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
+
+bool NativeFileExists(const QByteArray& native) {
+  if (native.isEmpty() || native.contains('?') || native.contains('*') || native.endsWith(':')) return false;
   // Only the entry's status is read, never its contents, so a FIFO or device cannot block. A
   // symbolic link is an entry of its own even when it leads nowhere, unless it leads to a folder.
-  const QByteArray native = QFile::encodeName(path);
   struct stat entry {};
   if (lstat(native.constData(), &entry) != 0) return false;
   if (!S_ISLNK(entry.st_mode)) return !S_ISDIR(entry.st_mode);

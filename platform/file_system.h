@@ -1,12 +1,15 @@
 // File and folder tests with the rules the programs rely on.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // True when `path` names an existing entry that is not a folder: an empty path, one holding "?"
 // or "*", or one ending in ":" never exists. A symbolic link counts as an entry even when it
 // dangles or loops, unless it leads to a folder. Never blocks, whatever the entry is.
 bool FileExists(const QString& path);
+// The same for a path in the file system's own bytes, which need not be valid text.
+bool NativeFileExists(const QByteArray& nativePath);
 // True when `path` names an existing folder (or a link to one).
 bool FolderExists(const QString& path);
 // Creates one folder, not its missing parents; failures are not reported.

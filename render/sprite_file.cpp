@@ -40,8 +40,8 @@ SpriteFileDevice::~SpriteFileDevice() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool SpriteFileDevice::OpenRegularFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+bool SpriteFileDevice::OpenRegularFile(const QByteArray& nativePath) {
+  const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   struct stat status{};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -89,8 +89,10 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
   return got > 0;
 }
 
-SpriteFile::SpriteFile(const QString& path) {
-  if (!file_.OpenRegularFile(path)) return;
+SpriteFile::SpriteFile(const QString& path) : SpriteFile(QFile::encodeName(path)) {}
+
+SpriteFile::SpriteFile(const QByteArray& nativePath) {
+  if (!file_.OpenRegularFile(nativePath)) return;
   format_ = SniffFormat(file_.peek(8));
   if (format_ == "png") fast_ = OpenPngSprite(file_);
   if (format_ == "jpeg") fast_ = OpenJpegSprite(file_);

@@ -25,7 +25,7 @@ class SpriteFileDevice : public QIODevice {
 
   // Opens without blocking (a FIFO would otherwise wait for a writer) and keeps the file only when
   // what was opened is a regular file, so no device or pipe is ever read.
-  bool OpenRegularFile(const QString& path);
+  bool OpenRegularFile(const QByteArray& nativePath);
 
   bool isSequential() const override { return false; }
   qint64 size() const override { return size_; }
@@ -51,6 +51,8 @@ class SpriteFileDevice : public QIODevice {
 
 class SpriteFile {
  public:
+  // `nativePath` is in the file system's own bytes, which need not be valid text.
+  explicit SpriteFile(const QByteArray& nativePath);
   explicit SpriteFile(const QString& path);
   SpriteFile(const SpriteFile&) = delete;
   SpriteFile& operator=(const SpriteFile&) = delete;

@@ -61,9 +61,9 @@ PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& ta
 }
 
 // The stamp of a file known to exist.
-StampRects DrawStamp(DrawTarget& canvas, const QString& path, const StampOptions& options) {
+StampRects DrawStamp(DrawTarget& canvas, const QByteArray& nativePath, const StampOptions& options) {
   FitToControl(canvas);
-  SpriteFile file(path);
+  SpriteFile file(nativePath);
   const PreparedSprite sprite = PrepareSprite(file, options.angle, options.target, options.centered ? 1 : 0,
                                               options.zoomPercent, canvas.picture.size());
   const StampGeometry& g = sprite.geometry;
@@ -78,8 +78,8 @@ StampRects DrawStamp(DrawTarget& canvas, const QString& path, const StampOptions
 }
 
 // Whether the sprite file is missing, sounding the default beep when it is.
-bool BeepIfMissing(const QString& path) {
-  if (FileExists(path)) return false;
+bool BeepIfMissing(const QByteArray& nativePath) {
+  if (NativeFileExists(nativePath)) return false;
   MessageBeep();
   return true;
 }
@@ -87,20 +87,21 @@ bool BeepIfMissing(const QString& path) {
 }  // namespace
 
 std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
-  if (BeepIfMissing(imagePath)) return std::nullopt;
-  return DrawStamp(canvas, imagePath, options);
+  const QByteArray nativePath = QFile::encodeName(imagePath);
+  if (BeepIfMissing(nativePath)) return std::nullopt;
+  return DrawStamp(canvas, nativePath, options);
 }
 
 void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle, const StampPoint& target,
                  int centered, COLORREF transparentColor, int showOutlines, int zoomPercent, StampRect& stampRect,
                  StampRect& imageRect) {
-  const QString path = QFile::decodeName(imagePath.c_str());
-  if (BeepIfMissing(path)) return;
+  const QByteArray nativePath(imagePath.c_str());  // the bytes as they are, valid text or not
+  if (BeepIfMissing(nativePath)) return;
   SelectTarget(dialog, canvasId, true);
   SetInclusive(true);
   DrawTarget nowhere;  // stands in for a canvas the dialog lacks: the stamp is measured, not drawn
   DrawTarget* canvas = CurrentTarget();
-  const StampRects rects = DrawStamp(canvas ? *canvas : nowhere, path,
+  const StampRects rects = DrawStamp(canvas ? *canvas : nowhere, nativePath,
                                      {angle, target, centered != 0, transparentColor, showOutlines != 0, zoomPercent});
   stampRect = rects.stamp;
   imageRect = rects.image;

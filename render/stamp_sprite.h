@@ -37,8 +37,8 @@ struct StampRects {
 // gives the rectangles, draws the outlines and repaints.
 std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options);
 
-// The same stamp onto the canvas with id `canvasId` in `dialog`, for a path in 8-bit text
-// (widened as a file name) and flags that are on when non-zero. `stampRect` and `imageRect`
+// The same stamp onto the canvas with id `canvasId` in `dialog`, for a path in 8-bit text whose
+// bytes name the file as they are, valid UTF-8 or not, and flags that are on when non-zero. `stampRect` and `imageRect`
 // receive the rectangles. When the file exists the canvas ends up the current drawing target, in
 // inclusive mode; a dialog without that canvas leaves no current target and gets the rectangles
 // of a stamp drawn nowhere. A missing file changes nothing but sounds the beep.

@@ -300,7 +300,7 @@ TEST_P(DecoderCorpus, GivesQtsPixels) {
   }
 
   SpriteFileDevice device;
-  ASSERT_TRUE(device.OpenRegularFile(path));
+  ASSERT_TRUE(device.OpenRegularFile(QFile::encodeName(path)));
   std::unique_ptr<SpriteFileDecoder> fast =
       QByteArray(c.suffix) == "png" ? OpenPngSprite(device) : OpenJpegSprite(device);
   if (c.outcome == Outcome::kQtOnly) {

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <concepts>
 #include <ostream>
 
@@ -64,9 +65,10 @@ class StampSpriteTest : public testing::Test {
     return path;
   }
 
-  void Stamp(const QString& path, const StampCall& call = {}) {
+  void Stamp(const QString& path, const StampCall& call = {}) { Stamp(Narrow(path), call); }
+  void Stamp(const std::string& nativePath, const StampCall& call = {}) {
     stampRect_ = imageRect_ = kUntouched;
-    StampSprite(window_.window(), kCanvasId, Narrow(path), call.angle, call.target, call.centered,
+    StampSprite(window_.window(), kCanvasId, nativePath, call.angle, call.target, call.centered,
                 call.transparentColor, call.showOutlines, call.zoomPercent, stampRect_, imageRect_);
   }
 
@@ -322,6 +324,15 @@ TEST_F(StampSpriteTest, LeavesTheCanvasCurrentInInclusiveModeWithItsDrawingState
 TEST_F(StampSpriteTest, ReadsAPathInEightBitText) {
   const QImage image = DistinctColours(4, 2);
   Stamp(Save(image, QString::fromUtf8("sp\u00e4\u0165 \u043c\u0438\u0440.png")));
+  ExpectPicture(BackgroundWith(image, 20, 20));
+}
+
+// A name that is not valid UTF-8 still names its file: its bytes reach the file system unchanged.
+TEST_F(StampSpriteTest, ReadsAPathThatIsNotValidText) {
+  const QImage image = DistinctColours(4, 2);
+  const std::string name = Narrow(folder_.path()) + "/sp\xFF\xFE\xE4.png";
+  ASSERT_EQ(std::rename(Narrow(Save(image, "plain.png")).c_str(), name.c_str()), 0);
+  Stamp(name);
   ExpectPicture(BackgroundWith(image, 20, 20));
 }
 
