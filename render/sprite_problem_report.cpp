@@ -18,7 +18,8 @@ bool StampWentWrong(bool beeped, const StampRect& stampRect, const StampRect& im
 
 void SpriteProblemReport::AfterStamp(const QString& path, int zoomPercent, bool beeped, const StampRect& stampRect,
                                      const StampRect& imageRect) {
-  Note(path, StampWentWrong(beeped, stampRect, imageRect) ? FindSpriteProblem(path, zoomPercent) : SpriteProblem::kNone);
+  Note(path,
+       StampWentWrong(beeped, stampRect, imageRect) ? FindSpriteProblem(path, zoomPercent) : SpriteProblem::kNone);
 }
 
 void SpriteProblemReport::Note(const QString& path, SpriteProblem problem) {

@@ -45,8 +45,8 @@ class CanvasHistory {
 
  private:
   struct Step {
-    QRect area;      // picture pixels
-    QImage pixels;   // the area as it was on the other side of the step
+    QRect area;     // picture pixels
+    QImage pixels;  // the area as it was on the other side of the step
     StampMemory memory;
   };
 

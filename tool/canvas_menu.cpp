@@ -40,8 +40,8 @@ void FillCanvasMenu(QMenu& menu) {
   for (const MenuEntry& entry : kCanvasMenu) {
     // The text after the tab is shown as the entry's key; no shortcut is made, so the keys act
     // only through the work keys, also while the menu is closed.
-    QAction* action = menu.addAction(QString::fromLatin1(entry.caption) + QLatin1Char('\t') +
-                                     QString::fromLatin1(entry.keys));
+    QAction* action =
+        menu.addAction(QString::fromLatin1(entry.caption) + QLatin1Char('\t') + QString::fromLatin1(entry.keys));
     action->setData(entry.command);
     action->setEnabled(entry.canAct());
   }

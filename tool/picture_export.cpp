@@ -62,9 +62,9 @@ QString WritePictureFile(const QImage& picture, const QString& path) {
 void SavePictureAs() {
   const QImage picture = VisibleCanvasPicture();
   if (picture.isNull()) return;
-  const QString path = GetSaveFileName(toolState.dialog,
-                                       QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-                                       QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
+  const QString path = GetSaveFileName(
+      toolState.dialog, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
+      QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
   if (path.isEmpty()) return;
   LastSaveFolder() = QFileInfo(path).absolutePath();
   const QString failure = WritePictureFile(picture, path);

@@ -1,12 +1,12 @@
 // Why a sprite file cannot be stamped, and the one line a run of failing stamps writes about it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 
 #include "render/sprite_problem.h"
 #include "render/sprite_problem_report.h"
@@ -63,18 +63,16 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
          return t.path("pipe.png");
        },
        100, SpriteProblem::kNotRegularFile},
-      {"text",
-       [](SpriteProblemTest& t) { return t.file("notes.png", "these are notes, not pixels"); },
-       100, SpriteProblem::kNotImage},
-      {"a header without pixels",
-       [](SpriteProblemTest& t) { return t.file("cut.png", PngWithoutPixels(40, 30)); },
-       100, SpriteProblem::kNotImage},
+      {"text", [](SpriteProblemTest& t) { return t.file("notes.png", "these are notes, not pixels"); }, 100,
+       SpriteProblem::kNotImage},
+      {"a header without pixels", [](SpriteProblemTest& t) { return t.file("cut.png", PngWithoutPixels(40, 30)); }, 100,
+       SpriteProblem::kNotImage},
       {"a header beyond the largest bitmap",
-       [](SpriteProblemTest& t) { return t.file("huge.png", PngWithoutPixels(30000, 30000)); },
-       100, SpriteProblem::kTooLarge},
+       [](SpriteProblemTest& t) { return t.file("huge.png", PngWithoutPixels(30000, 30000)); }, 100,
+       SpriteProblem::kTooLarge},
       {"a large header zoomed beyond the largest square",
-       [](SpriteProblemTest& t) { return t.file("big.png", PngWithoutPixels(2000, 2000)); },
-       400, SpriteProblem::kTooLarge},
+       [](SpriteProblemTest& t) { return t.file("big.png", PngWithoutPixels(2000, 2000)); }, 400,
+       SpriteProblem::kTooLarge},
       {"the same header unzoomed, tried and found without pixels",
        [](SpriteProblemTest& t) { return t.path("big.png"); }, 100, SpriteProblem::kNotImage},
   };

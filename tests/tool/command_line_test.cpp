@@ -69,7 +69,8 @@ TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
   for (const char* program : {"spinmark", "rotamark"}) {
     SCOPED_TRACE(program);
     const ProgramRun run = RunProgram(QString::fromLatin1(program), {absent}, QStringLiteral("offscreen"), 1500);
-    const QString line = QString::fromLatin1(program) + QStringLiteral(": sprite ") + absent + QStringLiteral(": missing");
+    const QString line =
+        QString::fromLatin1(program) + QStringLiteral(": sprite ") + absent + QStringLiteral(": missing");
     EXPECT_EQ(run.err.count(line), 1) << run.err.toStdString();
   }
 }

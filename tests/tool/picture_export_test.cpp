@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "tests/support/protected_folder.h"
@@ -69,7 +69,7 @@ TEST_F(PictureExportTest, WritesTheShownPartInTheFormatOfTheName) {
   open();
   window()->resize(500, 330);
   const FormatCase cases[] = {
-      {"picture.png", "png", true}, {"picture.bmp", "bmp", true},  {"picture.jpg", "jpeg", false},
+      {"picture.png", "png", true},    {"picture.bmp", "bmp", true}, {"picture.jpg", "jpeg", false},
       {"picture.JPEG", "jpeg", false}, {"picture.gif", "png", true},
   };
   for (const FormatCase& c : cases) {
@@ -175,7 +175,8 @@ TEST_F(PictureExportTest, ARightClickOpensTheMenuWithKeysAndItsEntriesAct) {
                                      QStringLiteral("Save Picture As...	Ctrl+Shift+S"),
                                      QStringLiteral("Copy Picture	Ctrl+Shift+C"),
                                      QStringLiteral("Export Rotations...	Ctrl+Shift+E")}));
-  EXPECT_EQ(seen.enabled, QList<bool>({false, false, true, true, true})) << "nothing done yet, so nothing to undo or redo";
+  EXPECT_EQ(seen.enabled, QList<bool>({false, false, true, true, true}))
+      << "nothing done yet, so nothing to undo or redo";
   EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, 2000));
   EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shownPart());
   EXPECT_EQ(toolState.target.x, targetBefore.x) << "the right button stamps nothing";

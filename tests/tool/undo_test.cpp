@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,14 +98,21 @@ TEST_F(UndoTest, EachKindOfStepUndoesAndRedoesWithEveryKey) {
        [](UndoTest& t) { t.ctrlDrag(t.lastStampCentre(), t.lastStampCentre() + QPoint(150, 40)); }},
       {"wheel notch", [](UndoTest&) {}, [](UndoTest& t) { t.turnWheel(WHEEL_DELTA); }},
       {"Clear", [](UndoTest&) {}, [](UndoTest& t) { t.ctrlKey(Qt::Key_N); }},
-      {"Last Only", [](UndoTest& t) { t.ctrlKey(Qt::Key_A); t.click(QPoint(450, 200)); },
+      {"Last Only",
+       [](UndoTest& t) {
+         t.ctrlKey(Qt::Key_A);
+         t.click(QPoint(450, 200));
+       },
        [](UndoTest& t) { t.clickToolbar("Last Only"); }},
       {"Sprite", [](UndoTest& t) { t.turnWheel(WHEEL_DELTA * 3); }, [](UndoTest& t) { t.clickToolbar("Sprite"); }},
-      {"instructions", [](UndoTest& t) { t.ctrlKey(Qt::Key_N); },
-       [](UndoTest& t) { t.ctrlKey(Qt::Key_H); }},
+      {"instructions", [](UndoTest& t) { t.ctrlKey(Qt::Key_N); }, [](UndoTest& t) { t.ctrlKey(Qt::Key_H); }},
       {"BG-Color", [](UndoTest&) {}, [](UndoTest& t) { t.pickBackground(QColor(20, 120, 40)); }},
       {"Outlines", [](UndoTest&) {}, [](UndoTest& t) { t.confirmed(Qt::Key_S); }},
-      {"AutoClear on", [](UndoTest& t) { t.ctrlKey(Qt::Key_A); t.click(QPoint(450, 200)); },
+      {"AutoClear on",
+       [](UndoTest& t) {
+         t.ctrlKey(Qt::Key_A);
+         t.click(QPoint(450, 200));
+       },
        [](UndoTest& t) { t.ctrlKey(Qt::Key_A); }},
   };
   for (const StepCase& c : cases) {
