@@ -17,6 +17,7 @@ const QString kZoomOption = QStringLiteral("zoom");
 const QString kKeyOption = QStringLiteral("key");
 const QString kFramesOption = QStringLiteral("frames");
 const QString kOutputOption = QStringLiteral("output");
+constexpr int kUsageErrorStatus = 2;
 
 // Reads the export's options one by one, each from its text or its default; the first option
 // that does not read leaves the reason, and the values read after it do not matter.
@@ -119,10 +120,16 @@ void PrepareHeadlessExport() {
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
-bool ExportAsked(const QCommandLineParser& parser) { return parser.isSet(kExportOption); }
-
-int RunCommandLineExport(const QCommandLineParser& parser, const QString& sprite) {
+std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite) {
   const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
+  if (!parser.isSet(kExportOption)) {
+    for (const QString& option : {kFirstOption, kZoomOption, kKeyOption, kFramesOption, kOutputOption}) {
+      if (!parser.isSet(option)) continue;
+      PrintLine(stderr, program + QStringLiteral("--%1 goes with --%2 only").arg(option, kExportOption));
+      return kUsageErrorStatus;
+    }
+    return std::nullopt;
+  }
   QString problem;
   const std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
   const ExportOutcome outcome = request ? ExportRotations(*request) : ExportOutcome{{}, problem};

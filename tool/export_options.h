@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <optional>
 
 // Adds the export's options to the tool's parser.
 void AddExportOptions(QCommandLineParser& parser);
@@ -15,10 +16,9 @@ bool AsksForExport(int argc, char** argv);
 // platform, which needs no window system, and no messages of the toolkit, so that standard error
 // holds only the export's own reason.
 void PrepareHeadlessExport();
-// Whether the parsed command line asks for an export.
-bool ExportAsked(const QCommandLineParser& parser);
-
-// Runs the export the parsed command line asks for with `sprite` (the positional argument):
-// prints each file written on standard output and returns 0, or prints a one-line reason on
-// standard error, writes nothing and returns 1.
-int RunCommandLineExport(const QCommandLineParser& parser, const QString& sprite);
+// The exit status of a command line that is the export's, or nothing when the window is to open.
+// An export of `sprite` (the positional argument) prints each file written on standard output and
+// gives 0, or prints a one-line reason on standard error, writes nothing and gives 1. An option
+// of the export given without --export-rotations is refused on one line with status 2, as other
+// wrong command lines are.
+std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
   toolOptions = commandLine.Parse(QApplication::arguments());
-  if (ExportAsked(commandLine.parser())) return RunCommandLineExport(commandLine.parser(), toolOptions.sprite);
+  if (const std::optional<int> status = RunExportCommandLine(commandLine.parser(), toolOptions.sprite)) return *status;
   RunMainWindow();
   return 0;
 }

@@ -169,6 +169,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShortKey", Exporting("4", {"--key", "#fff"}), "--key takes a colour"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
+TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportIsAWrongCommandLine) {
+  const struct {
+    QStringList arguments;
+    const char* reason;
+  } cases[] = {
+      {{"--zoom", "200", DefaultSprite()}, "rotamark: --zoom goes with --export-rotations only\n"},
+      {{"--frames"}, "rotamark: --frames goes with --export-rotations only\n"},
+      {{"--output", Path("s.png"), "--first", "5"}, "rotamark: --first goes with --export-rotations only\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    // On the offscreen platform, so that a window it opened by mistake would not end the run.
+    const ProgramRun run = RunProgram(QStringLiteral("rotamark"), c.arguments, QStringLiteral("offscreen"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.endsWith(QString::fromLatin1(c.reason))) << run.err.toStdString();
+    EXPECT_TRUE(Entries().isEmpty());
+  }
+}
+
 TEST_F(ExportCommandLineTest, ReadOnlyOutputFolderIsRefused) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("locked")));
   const ProtectedFolder locked(Path("locked"));
