@@ -1,6 +1,7 @@
 #include "tool/canvas_menu.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
@@ -48,10 +49,12 @@ void FillCanvasMenu(QMenu& menu) {
 }
 
 void ShowCanvasMenu(QPoint globalPosition) {
-  QMenu menu(toolState.dialog);
+  // The menu has no parent, so a main window closed while it is open cannot take it along.
+  const QPointer<DialogWindow> window = toolState.dialog;
+  QMenu menu;
   FillCanvasMenu(menu);
   const QAction* picked = menu.exec(globalPosition);
-  if (picked && toolState.dialog) {
-    toolState.dialog->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(picked->data().toInt()), 0), 0);
+  if (picked && window) {
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(picked->data().toInt()), 0), 0);
   }
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPointer>
 #include <QSaveFile>
 
 #include "canvas/canvas_control.h"
@@ -62,14 +63,15 @@ QString WritePictureFile(const QImage& picture, const QString& path) {
 void SavePictureAs() {
   const QImage picture = VisibleCanvasPicture();
   if (picture.isNull()) return;
-  const QString path = GetSaveFileName(
-      toolState.dialog, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-      QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
+  const QPointer<DialogWindow> window = toolState.dialog;
+  const QString path =
+      GetSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
+                      QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
   if (path.isEmpty()) return;
   LastSaveFolder() = QFileInfo(path).absolutePath();
   const QString failure = WritePictureFile(picture, path);
-  if (failure.isEmpty()) return;
-  MessageBoxW(toolState.dialog, QStringLiteral("The picture could not be saved as %1:\n%2").arg(path, failure),
+  if (failure.isEmpty() || !window) return;
+  MessageBoxW(window, QStringLiteral("The picture could not be saved as %1:\n%2").arg(path, failure),
               QStringLiteral("Save Picture As"), MB_OK);
 }
 
