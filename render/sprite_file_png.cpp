@@ -155,17 +155,28 @@ std::uint8_t Paeth(int left, int above, int aboveLeft) {
 }
 
 #ifdef __SSE2__
-// One pixel of kStep (3 or 4) bytes in the 16-bit lanes of a vector, and back.
+// One pixel of kStep (3 or 4) bytes in the 16-bit lanes of a vector, and back. Three bytes are
+// put together in a register: stored narrow and loaded wide through memory they would stall.
 template <std::size_t kStep>
 __m128i LoadPixel(const std::uint8_t* bytes) {
   std::uint32_t pixel = 0;
-  std::memcpy(&pixel, bytes, kStep);
+  if constexpr (kStep == 4) {
+    std::memcpy(&pixel, bytes, 4);
+  } else {
+    pixel = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16;
+  }
   return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
 }
 template <std::size_t kStep>
 void StorePixel(__m128i lanes, std::uint8_t* bytes) {
   const auto pixel = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-  std::memcpy(bytes, &pixel, kStep);
+  if constexpr (kStep == 4) {
+    std::memcpy(bytes, &pixel, 4);
+  } else {
+    bytes[0] = static_cast<std::uint8_t>(pixel);
+    bytes[1] = static_cast<std::uint8_t>(pixel >> 8);
+    bytes[2] = static_cast<std::uint8_t>(pixel >> 16);
+  }
 }
 __m128i Magnitude(__m128i lanes) { return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes)); }
 __m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
