@@ -238,6 +238,13 @@ const CorpusCase kCorpus[] = {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, rows);
      },
      Outcome::kNone},
+    {"EveryValueUnderEveryAlpha", "png",
+     [] {
+       return PngBytes(256, 256, 8, kRgba, 0, Rows(256, 256, 4, [](int x, int y, int c) {
+                         return c == 3 ? y : (c == 0 ? x : (c == 1 ? 255 - x : x ^ y));
+                       }));
+     },
+     Outcome::kFast},
     {"PaletteIndicesPastItsEnd", "png",
      [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}}); },
      Outcome::kQtOnly},
