@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "canvas/target_setup.h"
@@ -65,3 +66,12 @@ void CanvasControl::paintEvent(QPaintEvent* event) {
 }
 
 void CanvasControl::resizeEvent(QResizeEvent* /*event*/) { FitPictureToSize(); }
+
+void CanvasControl::showEvent(QShowEvent* /*event*/) {
+  if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
+}
+
+bool CanvasControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == window()->windowHandle()) PaintChangesWithExposure(target_);
+  return QWidget::eventFilter(watched, event);
+}

@@ -23,8 +23,12 @@ class CanvasControl : public QWidget {
   void FitPictureToSize();
 
  protected:
+  // Watches the window's exposures: the window system shows an uncovered or restored window from
+  // what was last painted, so the picture's deferred changes are painted along.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   DrawTarget target_;

@@ -13,11 +13,17 @@
 
 namespace {
 
-// Repaints, before returning, what the screen does not show yet of a canvas's picture.
-void RepaintChanges(DrawTarget& target) {
+// What the screen does not show yet of a canvas's picture, which from now on counts as shown.
+QRect TakeUnshownArea(DrawTarget& target) {
   const QRect area = target.unmarkedDirectAccess ? target.control->rect() : target.changed;
   target.changed = QRect();
   target.unmarkedDirectAccess = false;
+  return area;
+}
+
+// Repaints, before returning, what the screen does not show yet of a canvas's picture.
+void RepaintChanges(DrawTarget& target) {
+  const QRect area = TakeUnshownArea(target);
   if (!area.isEmpty()) target.control->repaint(area);
 }
 
@@ -188,6 +194,12 @@ void PrintText(DrawTarget& target, const QString& text) {
 void RefreshCanvas(DrawTarget& target) {
   FitToControl(target);
   if (target.control) RepaintChanges(target);
+}
+
+void PaintChangesWithExposure(DrawTarget& target) {
+  if (!target.control) return;
+  const QRect area = TakeUnshownArea(target);
+  if (!area.isEmpty()) target.control->update(area);
 }
 
 void RenderImageFile(DrawTarget& target, const QString& path, int x1, int y1, int x2, int y2) {

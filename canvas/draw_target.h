@@ -95,6 +95,10 @@ void PrintText(DrawTarget& target, const QString& text);
 // Repaints a canvas at once, before returning, where its picture changed since the last refresh;
 // does nothing to a bitmap.
 void RefreshCanvas(DrawTarget& target);
+// For a canvas about to be shown again by the window system (restored, uncovered): marks what its
+// picture changed since the last refresh for the paint that the showing does, so that the screen
+// never brings back pixels the picture no longer holds. Does nothing to a bitmap.
+void PaintChangesWithExposure(DrawTarget& target);
 // Writes the picture as an uncompressed, bottom-up 24-bit BMP file, replacing any file there.
 void SaveTargetBmp(DrawTarget& target, const QString& path);
 // Loads a BMP file and copies it with its top-left corner at (x1, y1), stretched to

@@ -175,6 +175,27 @@ class MouseTest(E2ETestCase):
         self.assertEqual({"AutoClear": " 0", "Theta": " 10"}, {key: saved[key] for key in ("AutoClear", "Theta")})
 
 
+class RepaintTest(E2ETestCase):
+    def test_a_closed_dialog_uncovers_the_canvas_as_it_now_is(self):
+        missing = self.folder.file("sprites", "missing.png")
+        with open(self.folder.file("rotamark.ini"), "w", encoding="utf-8") as file:
+            file.write("[All]\nFileName=%s\nAutoClear= 1\n" % missing)
+        tool = self.start_rotamark()
+        tool.wait_for_canvas(lambda picture: picture.crop(*INSTRUCTIONS).count(BLACK) > 50, "the instruction lines")
+        # AutoClear clears the canvas's picture; the missing sprite then draws nothing, and the screen
+        # keeps the lines until something repaints the canvas.
+        tool.click(300, 200)
+        tool.program.send_keys("ctrl+o")
+        dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], 10,
+                            "the open dialog")[0]
+        tool.program.send_keys("Escape")
+        wait_until(lambda: dialog not in tool.program.windows("."), 10, "the open dialog to close")
+        tool.wait_for_canvas(all_background, "the cleared canvas, uncovered")
+        tool.program.close()
+        _, saved = read_bmp(self.folder.file("sprites", "session.bmp"))
+        self.assertEqual(0, saved.count(BLACK), "the session picture holds the cleared canvas")
+
+
 class WheelTest(E2ETestCase):
     def test_three_notches_up_turn_the_sprite_fifteen_degrees(self):
         tool = self.start_first_run()
