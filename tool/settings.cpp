@@ -221,6 +221,14 @@ std::optional<Placement> PlacementToSave(const DialogWindow& window) {
   return Placement{outer.x(), outer.y(), outer.width(), outer.height()};
 }
 
+// The file keeps the last stamp's square and target but not its image rectangle, which a Ctrl-drag
+// with Centered off moves by its top-left corner. Such a stamp puts that corner at the target, so
+// the restored target stands in for it until the next stamp records the real one.
+void SeedLastImageCorner() {
+  const StampPoint corner = toolState.target;
+  toolState.lastImageRect = {corner.x, corner.y, corner.x, corner.y};
+}
+
 void Load() {
   const ProfileDocument file = ProfileDocument::Load(SettingsFilePath());
   const Placement placement{ReadInteger(file, "Left", 200), ReadInteger(file, "Top", 200),
@@ -232,6 +240,7 @@ void Load() {
     if (key.integer) *key.integer = RoundToInt32(value);
     if (key.degrees) *key.degrees = static_cast<float>(value);
   }
+  SeedLastImageCorner();
 }
 
 // The whole file is written once, through a temporary file that replaces it only when complete.

@@ -189,6 +189,27 @@ TEST_F(CanvasMouseTest, DragKeepsTheSpriteUnderTheCursor) {
   }
 }
 
+// After a restart that restores the session picture, nothing is stamped, so the last stamp is
+// known only from the settings; a Ctrl-drag still moves the sprite with the cursor.
+TEST_F(CanvasMouseTest, DragRightAfterARestartFollowsTheCursor) {
+  for (const char* centered : {"Centered=0", "Centered=1"}) {
+    SCOPED_TRACE(centered);
+    start({QString::fromLatin1(centered), QStringLiteral("XTarget=150"), QStringLiteral("YTarget=120")});
+    const QPoint stamped = TopLeft(toolState.lastImageRect);
+    close();
+    open();  // the session picture is restored: no stamp at start
+    const QPoint grab = Centre(toolState.lastStampRect);
+    ctrlPress(grab);
+    ASSERT_EQ(GetCapture(), canvas());
+    moveTo(grab + QPoint(40, 30));
+    const QPoint moved = TopLeft(toolState.lastImageRect) - stamped;
+    EXPECT_LE(std::abs(moved.x() - 40), 1) << "moved by " << moved.x() << ", " << moved.y();
+    EXPECT_LE(std::abs(moved.y() - 30), 1) << "moved by " << moved.x() << ", " << moved.y();
+    release(grab + QPoint(40, 30));
+    close();
+  }
+}
+
 TEST_F(CanvasMouseTest, CentredDragOffsetRoundsTheSquareCentreHalfToEven) {
   start();
   struct Case {
