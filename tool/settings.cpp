@@ -19,6 +19,7 @@
 #include "common/text_value.h"
 #include "platform/dialog_window.h"
 #include "platform/frame_extents.h"
+#include "platform/screens.h"
 #include "tool/profile_file.h"
 #include "tool/tool_state.h"
 
@@ -107,6 +108,18 @@ QPoint PositionFor(const Placement& placement) {
   return {bound(placement.left), bound(placement.top)};
 }
 
+// Where the window's outer top-left corner goes: the loaded place, unless the loaded rectangle lies
+// wholly off every screen (a monitor that is gone, a hand edit), where without a window manager to
+// pull it back nobody could reach it; it then moves, with its size, onto the nearest screen. A
+// window that is partly visible stays where it was.
+QPoint ReachablePosition(const Placement& placement) {
+  const QPoint position = PositionFor(placement);
+  const auto side = [](std::int32_t length) { return std::clamp(length, 1, QWIDGETSIZE_MAX); };
+  const QRect outer(position, QSize(side(placement.width), side(placement.height)));
+  if (!PlatformReportsPositions() || IsOnSomeScreen(outer)) return position;
+  return MovedOntoNearestScreen(outer).topLeft();
+}
+
 // The client size that gives `placement`'s outer size with this frame: at least one pixel each
 // way, and never larger than the largest picture the canvas can keep, since the canvas is as
 // large as the client area.
@@ -128,7 +141,7 @@ class PlacementKeeper : public QObject {
   Q_OBJECT
  public:
   PlacementKeeper(DialogWindow* window, const Placement& loaded)
-      : QObject(window), window_(window), loaded_(loaded), position_(PositionFor(loaded)) {}
+      : QObject(window), window_(window), loaded_(loaded), position_(ReachablePosition(loaded)) {}
 
   // Places the hidden window and starts watching it.
   void place() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QScreen>
 #include <QWindow>
 
 #include <optional>
@@ -384,6 +385,8 @@ struct PlacementCase {
   int left, top, width, height;
   // Set where the client area cannot take the outer size: the client width or height it gets.
   std::optional<int> clientWidth, clientHeight;
+  // Set where the rectangle lies wholly off the screen: where the window goes instead.
+  std::optional<QPoint> placedAt = std::nullopt;
 };
 
 class PlacementTest : public SettingsTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -394,7 +397,8 @@ TEST_P(PlacementTest, UntouchedWindowWritesBackWhatItRead) {
                  QStringLiteral("Width=%1").arg(c.width), QStringLiteral("Height=%1").arg(c.height)});
   open();
   const QRect outer = window()->frameGeometry();
-  EXPECT_EQ(outer.topLeft(), QPoint(c.left, c.top));
+  EXPECT_EQ(outer.topLeft(), c.placedAt.value_or(QPoint(c.left, c.top)));
+  EXPECT_TRUE(window()->screen()->geometry().intersects(outer)) << "the window is within reach";
   EXPECT_EQ(c.clientWidth ? window()->width() : outer.width(), c.clientWidth.value_or(c.width));
   EXPECT_EQ(c.clientHeight ? window()->height() : outer.height(), c.clientHeight.value_or(c.height));
   close();
@@ -408,7 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
     Placements, PlacementTest,
     ::testing::Values(PlacementCase{"Default", 200, 200, 630, 400, std::nullopt, std::nullopt},
                       PlacementCase{"PartlyOffTheScreen", -100, -50, 500, 300, std::nullopt, std::nullopt},
-                      PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt, std::nullopt},
+                      PlacementCase{"TouchingTheScreensCorner", 799, 799, 400, 300, std::nullopt, std::nullopt},
+                      // the offscreen platform's one screen is 800 x 800
+                      PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt, std::nullopt, QPoint(400, 500)},
+                      PlacementCase{"LeftOfTheScreen", -5000, 100, 630, 400, std::nullopt, std::nullopt, QPoint(0, 100)},
+                      PlacementCase{"AboveTheScreen", 250, -401, 500, 400, std::nullopt, std::nullopt, QPoint(250, 0)},
+                      PlacementCase{"OffAndLargerThanTheScreen", 5000, -5000, 1000, 700, std::nullopt, std::nullopt, QPoint(0, 0)},
                       PlacementCase{"SmallerThanItsFrame", 10, 20, 3, 2, 1, 1},
                       // the canvas, as wide as the client area, keeps at most 32767 columns
                       PlacementCase{"WiderThanACanvas", 0, 0, 40000, 100, kMaxBitmapSide, std::nullopt}),
