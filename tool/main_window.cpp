@@ -1,7 +1,10 @@
 #include "tool/main_window.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr int kRowTop = 60;
 constexpr int kCanvasTop = 90;
 constexpr int kBoxLeft = 80;
+constexpr int kAngleCharacters = 5;      // the longest angle text the label shows whole
+constexpr qreal kSmallestAnglePoints = 5;
 
 struct InstructionLine {
   int y;
@@ -55,9 +60,31 @@ void CreateControls(DialogWindow* window) {
   canvas->setGeometry(0, kCanvasTop, 400, 400);
 }
 
+// Whether the widest angle text of up to five characters fits in `room` pixels of the label: the
+// label's prefix and five of the widest character that a number's text is made of.
+bool FitsWidestAngle(const QFont& font, const QWidget& label, int room) {
+  const QFontMetricsF metrics(font, &label);
+  qreal widest = 0;
+  for (const QChar character : QStringLiteral("0123456789-.E+ ")) widest = std::max(widest, metrics.horizontalAdvance(character));
+  return std::ceil(metrics.horizontalAdvance(QStringLiteral("Angle:  ")) + kAngleCharacters * widest) <= room;
+}
+
+// The angle label keeps its width. Tahoma fits every angle of up to five characters in it; the
+// faces that stand in where Tahoma is missing are wider, so the label's font gets smaller, half a
+// point at a time, until the widest such angle fits.
+QFont AngleLabelFont(const QFont& interfaceFont, const QLabel& label) {
+  QFont font = interfaceFont;
+  const int room = label.contentsRect().width();
+  while (font.pointSizeF() > kSmallestAnglePoints && !FitsWidestAngle(font, label, room)) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  return font;
+}
+
 void CreateInterfaceFont() {
   toolState.font = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal, false);
-  GetDlgItem(toolState.dialog, ID_ANGLE)->setFont(toolState.font);
+  auto* label = qobject_cast<QLabel*>(GetDlgItem(toolState.dialog, ID_ANGLE));
+  label->setFont(AngleLabelFont(toolState.font, *label));
   GetDlgItem(toolState.dialog, ID_FILENAME)->setFont(toolState.font);
 }
 

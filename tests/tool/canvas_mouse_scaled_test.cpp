@@ -1,6 +1,7 @@
 // The mouse on a canvas that Qt shows on a screen scaled by 2: canvas pixels stay the pixels of
 // the canvas's picture, and a click lands on the canvas pixel under the cursor.
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include "canvas/canvas_engine.h"
@@ -54,6 +55,13 @@ TEST_F(CanvasMouseScaledTest, ClickAndDragUseCanvasPixels) {
   EXPECT_LE(std::abs(moved.x() + 170), 1) << "the sprite follows the cursor past the left edge";
   EXPECT_LE(std::abs(moved.y() - 40), 1);
   EXPECT_LT(toolState.target.x, 0);
+}
+
+TEST_F(CanvasMouseScaledTest, AngleLabelShowsEveryAngleOfUpToFiveCharactersWhole) {
+  open();
+  ASSERT_EQ(angleLabel()->devicePixelRatioF(), 2.0);
+  EXPECT_EQ(angleLabel()->width(), 65);
+  EXPECT_TRUE(ShowsAngleTextsWhole(*angleLabel()));
 }
 
 }  // namespace

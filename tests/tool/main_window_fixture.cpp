@@ -104,3 +104,17 @@ bool HasBlack(const QImage& picture, const QRect& area) {
   }
   return false;
 }
+
+::testing::AssertionResult ShowsAngleTextsWhole(const QLabel& label) {
+  const int room = label.contentsRect().width();
+  for (const char* angle : {"12.5", "-12.5", "-100", "2500", "-9999", "88888", "1E+9", "-1E+9", ".5", "0"}) {
+    const QString text = QStringLiteral("Angle:  ") + (angle[0] == '-' ? QString() : QStringLiteral(" ")) + QString::fromLatin1(angle);
+    const int width = label.fontMetrics().horizontalAdvance(text);
+    if (width > room) {
+      return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" is " << width << " pixels wide, the label has "
+                                           << room << " (" << label.font().family().toStdString() << ", "
+                                           << label.font().pointSizeF() << " pt)";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}

@@ -20,6 +20,10 @@ int CountColor(const QImage& picture, unsigned color);
 // Whether some pixel of the area is black.
 bool HasBlack(const QImage& picture, const QRect& area);
 
+// Whether the label shows each angle text of up to five characters whole: the text is no wider
+// than the room inside the label's frame.
+::testing::AssertionResult ShowsAngleTextsWhole(const QLabel& label);
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

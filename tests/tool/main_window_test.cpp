@@ -134,6 +134,12 @@ TEST_F(MainWindowTest, AngleLabelTextsReadBack) {
   }
 }
 
+TEST_F(MainWindowTest, AngleLabelShowsEveryAngleOfUpToFiveCharactersWhole) {
+  open();
+  EXPECT_EQ(angleLabel()->width(), 65);
+  EXPECT_TRUE(ShowsAngleTextsWhole(*angleLabel()));
+}
+
 TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
   EXPECT_NEAR(DegreesToRadians(30), 0.5235, 1e-6);
   EXPECT_NEAR(DegreesToRadians(90), 1.5705, 1e-6);
