@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where an output column (or row) samples its source: between `first` and `second`, `weight`
@@ -45,9 +49,32 @@ QRgb Mix(QRgb a, QRgb b, std::uint32_t weight) {
   return Gather(mixed & 0x00FF00FF00FF00FFull);
 }
 
-// One source row enlarged across the needed columns.
+#ifdef __SSE2__
+// Two pixels in the 16-bit lanes of a vector.
+__m128i PixelPair(QRgb low, QRgb high) {
+  return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(high), static_cast<int>(low)), _mm_setzero_si128());
+}
+#endif
+
+// One source row enlarged across the needed columns. Two columns at a time in 16-bit lanes, where
+// a (256 - w) + b w stays below 0x10000: the same values as Mix.
 void MixAcross(const QRgb* source, const std::vector<Tap>& columns, QRgb* out) {
-  for (const Tap& tap : columns) *out++ = Mix(source[tap.first], source[tap.second], tap.weight);
+  std::size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 2 <= columns.size(); i += 2, out += 2) {
+    const Tap& t0 = columns[i];
+    const Tap& t1 = columns[i + 1];
+    const __m128i weight = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t0.weight)),
+                                              _mm_set1_epi16(static_cast<short>(t1.weight)));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+    const __m128i mixed =
+        _mm_add_epi16(_mm_mullo_epi16(PixelPair(source[t0.first], source[t1.first]), keep),
+                      _mm_mullo_epi16(PixelPair(source[t0.second], source[t1.second]), weight));
+    const __m128i pair = _mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pair);
+  }
+#endif
+  for (; i < columns.size(); ++i) *out++ = Mix(source[columns[i].first], source[columns[i].second], columns[i].weight);
 }
 
 // Two enlarged rows mixed byte by byte: a plain loop over unaliased rows, which the compiler turns
