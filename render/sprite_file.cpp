@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "canvas/canvas_engine.h"
 #include "render/sprite_file_jpeg.h"
@@ -51,6 +52,21 @@ bool SpriteFileDevice::OpenRegularFile(const QByteArray& nativePath) {
   fd_ = fd;
   size_ = status.st_size;
   return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+QByteArray SpriteFileDevice::TakeWhole(qint64 limit) {
+  if (blockStart_ == 0 && block_.size() == size_) {
+    blockStart_ = 0;
+    return std::exchange(block_, QByteArray());
+  }
+  QByteArray whole;
+  whole.resize(std::min(size_, limit + 1));
+  ssize_t got;
+  do {
+    got = ::pread(fd_, whole.data(), static_cast<std::size_t>(whole.size()), 0);
+  } while (got < 0 && errno == EINTR);
+  whole.resize(std::max<qsizetype>(got, 0));
+  return whole;
 }
 
 void SpriteFileDevice::ForgetReads() {

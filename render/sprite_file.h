@@ -30,6 +30,11 @@ class SpriteFileDevice : public QIODevice {
   bool isSequential() const override { return false; }
   qint64 size() const override { return size_; }
 
+  // The whole file, up to `limit` bytes (more when the file is larger): the read-ahead block
+  // itself when it already holds all of it, so that the bytes are neither read nor copied again.
+  // Reading goes on as before afterwards.
+  QByteArray TakeWhole(qint64 limit);
+
   void ForgetReads();
   bool ReadAtEnd() const { return readAtEnd_; }
   bool ReadCutShort() const { return readCutShort_; }

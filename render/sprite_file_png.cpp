@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -327,14 +328,25 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
  private:
-  // The image data as one zlib stream that fills the rows exactly, with nothing after it.
-  bool Inflate(std::vector<std::uint8_t>& rows) const {
-    QByteArray joined;
-    QByteArrayView stream = layout_.data.front();
-    if (layout_.data.size() > 1) {
-      for (const QByteArrayView part : layout_.data) joined.append(part);
-      stream = joined;
+  // The image data chunks' contents moved together where the first one starts, over the chunk
+  // boundaries between them (read and checked already): one zlib stream, without a copy.
+  QByteArrayView JoinData() {
+    const qsizetype start = layout_.data.front().data() - bytes_.constData();
+    qsizetype end = start;
+    std::vector<std::pair<qsizetype, qsizetype>> parts;  // offsets and sizes, kept across a detach
+    for (const QByteArrayView part : layout_.data) parts.emplace_back(part.data() - bytes_.constData(), part.size());
+    char* const base = bytes_.data();
+    for (const auto& [at, size] : parts) {
+      std::memmove(base + end, base + at, static_cast<std::size_t>(size));
+      end += size;
     }
+    layout_.data.clear();
+    return QByteArrayView(bytes_).sliced(start, end - start);
+  }
+
+  // The image data as one zlib stream that fills the rows exactly, with nothing after it.
+  bool Inflate(std::vector<std::uint8_t>& rows) {
+    const QByteArrayView stream = layout_.data.size() > 1 ? JoinData() : layout_.data.front();
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (inflater == nullptr) return false;
     std::size_t read = 0, written = 0;
@@ -396,8 +408,8 @@ class PngSprite final : public SpriteFileDecoder {
 
 }  // namespace
 
-std::unique_ptr<SpriteFileDecoder> OpenPngSprite(QIODevice& file) {
-  QByteArray bytes = file.read(std::min(file.size(), kLargestFile + 1));
+std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file) {
+  QByteArray bytes = file.TakeWhole(kLargestFile);
   PngLayout layout;
   if (bytes.size() > kLargestFile || !ReadLayout(bytes, layout)) return nullptr;
   auto sprite = std::make_unique<PngSprite>(std::move(bytes), std::move(layout));

@@ -3,11 +3,11 @@
 // transparency chunk. The image data inflate in one step with libdeflate.
 #pragma once
 
-#include <QIODevice>
 #include <memory>
 
+#include "render/sprite_file.h"
 #include "render/sprite_file_decoder.h"
 
 // Reads the header from `file` (positioned at its start); null when the image is of another kind
 // or the header does not read, and the caller then rewinds the file for Qt.
-std::unique_ptr<SpriteFileDecoder> OpenPngSprite(QIODevice& file);
+std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file);
