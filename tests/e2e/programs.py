@@ -65,6 +65,12 @@ class RunningProgram:
             return found[0] if found else None
         return wait_until(visible, timeout, "a window titled %r" % title_pattern)
 
+    def wait_for_keyboard_focus(self, window, timeout=10):
+        """Waits until the X server sends the keys to `window`, so that typing right after a
+        window appears cannot reach the window below it."""
+        wait_until(lambda: self.session.xdotool("getwindowfocus").strip() == str(window), timeout,
+                   "the keyboard focus in window %d" % window)
+
     def title(self, window=None):
         return self.session.xdotool("getwindowname", window or self.window).rstrip("\n")
 

@@ -27,7 +27,7 @@ class KeepWorkTest(E2ETestCase):
     def test_the_saved_picture_is_what_the_window_shows(self):
         tool = self.start_first_run()
         tool.program.send_keys("ctrl+shift+s")
-        tool.program.wait_for_window(SAVE_TITLE)
+        tool.program.wait_for_keyboard_focus(tool.program.wait_for_window(SAVE_TITLE))
         path = os.path.join(self.folder.path, "kept.bmp")
         tool.program.type_text(path)
         tool.program.send_keys("Return")

@@ -272,8 +272,7 @@ class ConfirmationTest(E2ETestCase):
             self.session.xdotool("windowraise", box)
             rect = self.session.display.client_rect(box)
             program.click(rect.x + 10, rect.y + 10)
-            wait_until(lambda: self.session.xdotool("getwindowfocus").strip() == str(box), 10,
-                       "the keyboard focus in the confirmation box")
+            program.wait_for_keyboard_focus(box)
         program.send_keys(key)
         wait_until(lambda: not program.windows(BOX_TITLE), 10, "the confirmation box to close")
 

@@ -34,6 +34,7 @@ class RotationExportTest(E2ETestCase):
         dialog = tool.program.wait_for_window(DIALOG_TITLE)
         self.save_screenshot(wait_until(lambda: self.session.display.picture(self.session.display.outer_rect(dialog)),
                                         5, "the dialog's picture"), "export-rotations.png")
+        tool.program.wait_for_keyboard_focus(dialog)
         tool.program.send_keys("Return")  # the defaults: 16 frames from 15 degrees at zoom 50
         sheet_path = self.folder.file("sprites", "world-sheet.png")
         description_path = self.folder.file("sprites", "world-sheet.json")
