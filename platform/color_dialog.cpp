@@ -21,6 +21,7 @@ COLORREF ToColorRef(const QColor& color) {
 }  // namespace
 
 bool ChooseColor(HWND owner, COLORREF& color, std::array<COLORREF, 16>& customColors, QPoint offset) {
+  KeepDialogStateToTheRun();
   // Qt keeps one set of custom colours for the whole program; the caller's slots stand in for it
   // while this dialog runs.
   for (int slot = 0; slot < 16; ++slot) QColorDialog::setCustomColor(slot, FromColorRef(customColors[slot]));

@@ -1,6 +1,9 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "platform/owned_dialog.h"
@@ -9,12 +12,21 @@ namespace {
 
 QFileDialog* NewFileDialog(HWND owner, QFileDialog::AcceptMode mode, const QString& filters,
                            const QString& initialFolder) {
+  KeepDialogStateToTheRun();
   auto* dialog = new QFileDialog(owner);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(mode);
   dialog->setNameFilter(filters);
   dialog->setDirectory(initialFolder);
   return dialog;
+}
+
+// Qt shows a name whose folder does not exist relative to the folder the dialog stays in, which
+// drops the leading '/' of an absolute one; the name box shows such a name as it is.
+void ShowNameWithAMissingFolderWhole(QFileDialog& dialog, const QString& name) {
+  const QFileInfo info(name);
+  if (!info.isAbsolute() || info.absoluteDir().exists()) return;
+  if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nameBox->setText(name);
 }
 
 // Runs the dialog and returns the file chosen, or an empty text; the dialog is gone afterwards.
@@ -32,6 +44,7 @@ QString GetOpenFileName(HWND owner, const QString& filter, const QString& initia
   QFileDialog* dialog = NewFileDialog(owner, QFileDialog::AcceptOpen, filter, initialFolder);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->selectFile(initialName);
+  ShowNameWithAMissingFolderWhole(*dialog, initialName);
   return RunFileDialog(dialog, owner, offset);
 }
 

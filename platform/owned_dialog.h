@@ -12,3 +12,9 @@ class QDialog;
 // input until it closes. True when the dialog was accepted; a dialog that its owner took with it
 // while it ran counts as cancelled.
 bool RunOwnedDialog(QDialog* dialog, HWND owner, QPoint offset);
+
+// Qt's own dialogs keep their history, last folder and custom colours in a per-user settings file
+// under ~/.config; the programs keep such state for the run only and write no file but their own.
+// Points Qt's per-user settings where no file can be, so that a dialog made afterwards neither
+// reads nor writes any.
+void KeepDialogStateToTheRun();

@@ -196,6 +196,29 @@ class RepaintTest(E2ETestCase):
         self.assertEqual(0, saved.count(BLACK), "the session picture holds the cleared canvas")
 
 
+class DialogTest(E2ETestCase):
+    def test_the_dialogs_open_at_their_places_and_leave_no_state_behind(self):
+        tool = self.start_first_run()
+        outer = tool.program.outer_rect()
+        for key, offset in (("ctrl+o", 100), ("ctrl+t", 200)):
+            tool.program.send_keys(key)
+            dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], 10,
+                                "the dialog that %s opens" % key)[0]
+            wanted = (outer.x + offset, outer.y + offset)
+            try:
+                wait_until(lambda: self.session.display.outer_rect(dialog).astuple()[:2] == wanted, 10,
+                           "the dialog's frame at %r" % (wanted,))
+            except AssertionError:
+                self.fail("the dialog of %s has its frame at %r, not %r"
+                          % (key, self.session.display.outer_rect(dialog), wanted))
+            tool.program.send_keys("Escape")
+            wait_until(lambda: dialog not in tool.program.windows("."), 10, "the dialog to close")
+        tool.program.close()
+        config = self.session.environment()["XDG_CONFIG_HOME"]
+        written = [os.path.join(folder, name) for folder, _, names in os.walk(config) for name in names]
+        self.assertEqual([], written, "files written outside the program's own")
+
+
 class WheelTest(E2ETestCase):
     def test_three_notches_up_turn_the_sprite_fifteen_degrees(self):
         tool = self.start_first_run()

@@ -471,6 +471,21 @@ TEST_P(SelectTest, StartsInTheImagesFolderWithoutAnExistingSprite) {
   EXPECT_EQ(QFileInfo(seen.name).fileName(), QStringLiteral("missing.png"));
 }
 
+TEST_P(SelectTest, NameBoxShowsAMissingPathWhole) {
+  const QString missing = QStringLiteral("/nonexistent-rotamark-folder/sub/missing.png");
+  writeSettings({QStringLiteral("FileName=") + missing});
+  open();
+  QString nameBox;
+  Answer<QFileDialog> answer([&](QFileDialog* dialog) {
+    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nameBox = box->text();
+    ClickBoxButton(dialog, QDialogButtonBox::Cancel);
+  });
+  give(kSelect, GetParam());
+  ASSERT_TRUE(answer.shown());
+  EXPECT_EQ(nameBox, missing);
+  EXPECT_EQ(toolState.spritePath, missing);
+}
+
 TEST_P(SelectTest, DoesNotCreateAMissingImagesFolder) {
   writeSettings({QStringLiteral("FileName=missing.png")});
   open();
