@@ -188,6 +188,7 @@ class RepaintTest(E2ETestCase):
         tool.program.send_keys("ctrl+o")
         dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], 10,
                             "the open dialog")[0]
+        tool.program.wait_for_keyboard_focus(dialog)
         tool.program.send_keys("Escape")
         wait_until(lambda: dialog not in tool.program.windows("."), 10, "the open dialog to close")
         tool.wait_for_canvas(all_background, "the cleared canvas, uncovered")
@@ -211,6 +212,7 @@ class DialogTest(E2ETestCase):
             except AssertionError:
                 self.fail("the dialog of %s has its frame at %r, not %r"
                           % (key, self.session.display.outer_rect(dialog), wanted))
+            tool.program.wait_for_keyboard_focus(dialog)
             tool.program.send_keys("Escape")
             wait_until(lambda: dialog not in tool.program.windows("."), 10, "the dialog to close")
         tool.program.close()
