@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_steps.h"
 #include "tool/export_dialog.h"
@@ -31,7 +30,7 @@ constexpr MenuEntry kCanvasMenu[] = {
 }  // namespace
 
 void InstallCanvasMenu() {
-  QWidget* canvas = GetDlgItem(toolState.dialog, ID_CANVAS);
+  QWidget* canvas = toolState.canvas;
   canvas->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(canvas, &QWidget::customContextMenuRequested, canvas,
                    [canvas](QPoint at) { ShowCanvasMenu(canvas->mapToGlobal(at)); });

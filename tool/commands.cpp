@@ -7,7 +7,6 @@
 #include "canvas/canvas_engine.h"
 #include "common/program_path.h"
 #include "platform/color_dialog.h"
-#include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/file_dialog.h"
 #include "platform/file_system.h"
@@ -179,7 +178,7 @@ void ChooseSpriteImage() {
                                          initialFolder, path, kFileDialogOffset);
   if (chosen.isEmpty()) return;
   StoreSpritePath(chosen);
-  if (auto* box = qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))) box->setText(toolState.spritePath);
+  if (toolState.pathBox) toolState.pathBox->setText(toolState.spritePath);
 }
 
 COLORREF PickColor(COLORREF color) {

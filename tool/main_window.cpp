@@ -45,7 +45,9 @@ constexpr InstructionLine kInstructionLines[] = {
     {70, "Ctrl-H for Local Help ..."},
 };
 
-void CreateControls(DialogWindow* window) {
+// The window's own three controls, with their ids and creation geometry; the toolbar comes at
+// start-up.
+MainControls CreateControls(DialogWindow* window) {
   auto* label = new QLabel(QStringLiteral("Angle: 0"), window);
   SetDlgCtrlID(label, ID_ANGLE);
   label->setGeometry(10, kRowTop, 65, 20);
@@ -58,6 +60,7 @@ void CreateControls(DialogWindow* window) {
 
   auto* canvas = new CanvasControl(window, ID_CANVAS);
   canvas->setGeometry(0, kCanvasTop, 400, 400);
+  return {window, label, box, canvas, nullptr};
 }
 
 // Whether the widest angle text of up to five characters fits in `room` pixels of the label: the
@@ -83,9 +86,8 @@ QFont AngleLabelFont(const QFont& interfaceFont, const QLabel& label) {
 
 void CreateInterfaceFont() {
   toolState.font = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal, false);
-  auto* label = qobject_cast<QLabel*>(GetDlgItem(toolState.dialog, ID_ANGLE));
-  label->setFont(AngleLabelFont(toolState.font, *label));
-  GetDlgItem(toolState.dialog, ID_FILENAME)->setFont(toolState.font);
+  toolState.angleLabel->setFont(AngleLabelFont(toolState.font, *toolState.angleLabel));
+  toolState.pathBox->setFont(toolState.font);
 }
 
 void ConvertAngleForUse() {
@@ -93,10 +95,7 @@ void ConvertAngleForUse() {
   toolState.angle = DegreesToRadians(toolState.angle);
 }
 
-void HookCanvas() {
-  toolState.canvas = GetDlgItem(toolState.dialog, ID_CANVAS);
-  toolState.oldCanvasProc = SetWindowProc(toolState.canvas, CanvasMouseProc);
-}
+void HookCanvas() { toolState.oldCanvasProc = SetWindowProc(toolState.canvas, CanvasMouseProc); }
 
 void PrepareCanvas() {
   SelectTarget(toolState.dialog, ID_CANVAS, true);
@@ -115,7 +114,7 @@ void StartUp() {
   BuildToolbarImages();
   BuildToolbar();
   ConvertAngleForUse();
-  qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))->setText(toolState.spritePath);
+  toolState.pathBox->setText(toolState.spritePath);
   HookCanvas();
   InstallCanvasMenu();
   InstallSpriteDrop();
@@ -140,12 +139,11 @@ void ShutDown() {
 DialogWindow* CreateMainWindow() {
   toolState = ToolState{};
   auto* window = new DialogWindow(MainWindowCallback);
-  toolState.dialog = window;
   window->setWindowTitle(QStringLiteral("Rotamark    v1.0"));
   window->setWindowIcon(LoadIconResource(QStringLiteral("logo")));
   window->move(300, 300);
   window->resize(400, 400);
-  CreateControls(window);
+  static_cast<MainControls&>(toolState) = CreateControls(window);
   StartCanvasSteps(window);
   return window;
 }
@@ -169,10 +167,9 @@ LRESULT MainWindowCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam)
 }
 
 void LayoutControls() {
-  QWidget* window = toolState.dialog;
-  const QSize client = window->size();
-  if (QWidget* canvas = GetDlgItem(window, ID_CANVAS)) canvas->setGeometry(0, kCanvasTop, client.width(), client.height());
-  if (QWidget* box = GetDlgItem(window, ID_FILENAME)) box->setGeometry(kBoxLeft, kRowTop, client.width() - 90, 20);
+  const QSize client = toolState.dialog->size();
+  toolState.canvas->setGeometry(0, kCanvasTop, client.width(), client.height());
+  toolState.pathBox->setGeometry(kBoxLeft, kRowTop, client.width() - 90, 20);
 }
 
 void DrawInstructions() {

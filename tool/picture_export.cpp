@@ -8,11 +8,9 @@
 #include <QSaveFile>
 
 #include "canvas/canvas_control.h"
-#include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "tool/ids.h"
 #include "tool/tool_state.h"
 
 namespace {
@@ -37,7 +35,7 @@ QString& LastSaveFolder() {
 }  // namespace
 
 QImage VisibleCanvasPicture() {
-  auto* canvas = static_cast<CanvasControl*>(GetDlgItem(toolState.dialog, ID_CANVAS));
+  CanvasControl* canvas = toolState.canvas;
   if (!canvas) return {};
   // The canvas reaches below the window's client area; only what lies inside it is seen.
   const QRect client = QRect(QPoint(0, 0), toolState.dialog->size()).translated(-canvas->pos());

@@ -5,10 +5,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_mouse.h"
-#include "tool/ids.h"
 #include "tool/tool_state.h"
 
 namespace {
@@ -59,7 +57,7 @@ class SpriteDropFilter : public QObject {
       return true;
     }
     drop->acceptProposedAction();
-    if (auto* box = qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))) box->setText(path);
+    if (toolState.pathBox) toolState.pathBox->setText(path);
     if (watched == toolState.canvas) StampAsClick(drop->position().toPoint());
     return true;
   }
@@ -69,8 +67,8 @@ class SpriteDropFilter : public QObject {
 
 void InstallSpriteDrop() {
   auto* filter = new SpriteDropFilter(toolState.dialog);
-  for (QWidget* widget : {static_cast<QWidget*>(toolState.dialog), GetDlgItem(toolState.dialog, ID_CANVAS),
-                          GetDlgItem(toolState.dialog, ID_FILENAME)}) {
+  for (QWidget* widget : {static_cast<QWidget*>(toolState.dialog), static_cast<QWidget*>(toolState.canvas),
+                          static_cast<QWidget*>(toolState.pathBox)}) {
     widget->setAcceptDrops(true);
     widget->installEventFilter(filter);
   }

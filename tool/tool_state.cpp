@@ -7,7 +7,6 @@
 #include "common/program_path.h"
 #include "common/text_value.h"
 #include "platform/beep.h"
-#include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"
@@ -26,7 +25,7 @@ void StoreSpritePath(const QString& text) {
 }
 
 void TakeSpritePathFromBox() {
-  if (auto* box = qobject_cast<QLineEdit*>(GetDlgItem(toolState.dialog, ID_FILENAME))) StoreSpritePath(box->text());
+  if (toolState.pathBox) StoreSpritePath(toolState.pathBox->text());
 }
 
 void StampCurrentSprite() {
@@ -41,7 +40,7 @@ void StampCurrentSprite() {
 }
 
 void SetAngleLabelText(const QString& text) {
-  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(toolState.dialog, ID_ANGLE))) label->setText(text);
+  if (toolState.angleLabel) toolState.angleLabel->setText(text);
 }
 
 void WriteAngleLabel(long double degrees, int digits) {
@@ -49,14 +48,13 @@ void WriteAngleLabel(long double degrees, int digits) {
 }
 
 long double ReadAngleLabel() {
-  auto* label = qobject_cast<QLabel*>(GetDlgItem(toolState.dialog, ID_ANGLE));
-  if (!label) return 0;
-  return TextValue(QString(label->text()).remove(QStringLiteral("Angle:")));
+  if (!toolState.angleLabel) return 0;
+  return TextValue(QString(toolState.angleLabel->text()).remove(QStringLiteral("Angle:")));
 }
 
 void FocusFileNameBox() {
   if (!toolState.dialog) return;
   toolState.dialog->activateWindow();
   toolState.dialog->raise();
-  if (QWidget* box = GetDlgItem(toolState.dialog, ID_FILENAME)) box->setFocus(Qt::OtherFocusReason);
+  if (toolState.pathBox) toolState.pathBox->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,5 @@
 // The tool's one record of state, read and written directly by every handler, and the restamp
-// and angle-label helpers built on it.
+// and angle-label helpers built on it. The main window's controls are its first part.
 #pragma once
 
 #include <QFont>
@@ -8,14 +8,12 @@
 #include <array>
 #include <vector>
 
+#include "canvas/canvas_control.h"
 #include "platform/messages.h"
 #include "render/stamp_types.h"
+#include "tool/main_controls.h"
 
-class DialogWindow;
-
-struct ToolState {
-  DialogWindow* dialog = nullptr;
-  HWND canvas = nullptr;
+struct ToolState : MainControls {
   QFont font;
   std::vector<QImage> imageList;  // the toolbar's 24 x 24 pictures, in image-number order
   QString spritePath;             // at most kMaxPathLength characters, unless it is DefaultSpritePath()

@@ -94,8 +94,8 @@ QIcon IconOf(int imageNumber) {
 
 int CommandOf(const QObject* button) { return button->property(kCommandProperty).toInt(); }
 
-QToolButton* FindButton(QWidget* window, int commandId) {
-  QWidget* toolbar = GetDlgItem(window, ID_TOOLBAR);
+QToolButton* FindButton(int commandId) {
+  QWidget* toolbar = toolState.toolbar;
   if (!toolbar) return nullptr;
   for (auto* button : toolbar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
     if (CommandOf(button) == commandId) return button;
@@ -210,8 +210,8 @@ class ToolbarControl final : public QWidget {
   SwatchFrameStyle* swatchStyle_;  // a child of the bar, made before the buttons that use it
 };
 
-void ApplyCheckLook(QWidget* window, int commandId, int flag) {
-  if (QToolButton* button = FindButton(window, commandId)) button->setChecked(flag != 0);
+void ApplyCheckLook(int commandId, int flag) {
+  if (QToolButton* button = FindButton(commandId)) button->setChecked(flag != 0);
 }
 
 }  // namespace
@@ -247,10 +247,11 @@ void BuildToolbar() {
   toolbar->Arrange();
   toolbar->FitToWindow();
   toolbar->show();
+  toolState.toolbar = toolbar;
 }
 
 void DestroyToolbar() {
-  QWidget* toolbar = GetDlgItem(toolState.dialog, ID_TOOLBAR);
+  QWidget* toolbar = std::exchange(toolState.toolbar, nullptr);
   if (!toolbar) return;
   // The command that replaces the toolbar may come from one of its own buttons, whose event
   // handling goes on after the command returns: the old toolbar leaves the window at once and is
@@ -268,8 +269,8 @@ void SyncToolbarChecks() {
   const std::array<std::pair<int, int>, 3> looks{{{ID_CENTERED, toolState.centered},
                                                   {ID_AUTOCLEAR, toolState.autoClear},
                                                   {ID_OUTLINES, toolState.showOutlines}}};
-  QTimer::singleShot(0, window, [window, looks] {
-    for (const auto& [commandId, flag] : looks) ApplyCheckLook(window, commandId, flag);
+  QTimer::singleShot(0, window, [looks] {
+    for (const auto& [commandId, flag] : looks) ApplyCheckLook(commandId, flag);
   });
 }
 
@@ -285,4 +286,4 @@ void SupplyTooltipText(LPARAM lParam) {
   record->lpszText[found->text.size()] = u'\0';
 }
 
-QToolButton* ToolbarButton(int commandId) { return FindButton(toolState.dialog, commandId); }
+QToolButton* ToolbarButton(int commandId) { return FindButton(commandId); }
