@@ -90,11 +90,6 @@ void CreateInterfaceFont() {
   toolState.pathBox->setFont(toolState.font);
 }
 
-void ConvertAngleForUse() {
-  WriteAngleLabel(toolState.angle, 7);
-  toolState.angle = DegreesToRadians(toolState.angle);
-}
-
 void HookCanvas() { toolState.oldCanvasProc = SetWindowProc(toolState.canvas, CanvasMouseProc); }
 
 void PrepareCanvas() {
@@ -113,7 +108,6 @@ void StartUp() {
   ApplyToolOptions();
   BuildToolbarImages();
   BuildToolbar();
-  ConvertAngleForUse();
   toolState.pathBox->setText(toolState.spritePath);
   HookCanvas();
   InstallCanvasMenu();
@@ -128,7 +122,6 @@ void StartUp() {
 }
 
 void ShutDown() {
-  toolState.angle = static_cast<float>(ReadAngleLabel());
   SaveSessionPicture();
   SetWindowProc(toolState.canvas, toolState.oldCanvasProc);
   ExchangeSettings(QStringLiteral("save"));

@@ -40,8 +40,8 @@ struct FieldKey {
   float* degrees;
 };
 
-std::vector<FieldKey> FieldKeys() {
-  ToolState& s = toolState;
+// The keys of `s`, with the angle's key on `degrees`: the file holds the angle in degrees.
+std::vector<FieldKey> FieldKeys(ToolSettings& s, float& degrees) {
   // Colour references are kept through their signed 32-bit view, the form the file holds them in.
   auto* transparent = reinterpret_cast<std::int32_t*>(&s.transparentColor);
   auto* background = reinterpret_cast<std::int32_t*>(&s.backgroundColor);
@@ -50,7 +50,7 @@ std::vector<FieldKey> FieldKeys() {
       {"SpriteTop", 0, &s.lastStampRect.top, nullptr},
       {"SpriteRight", 0, &s.lastStampRect.right, nullptr},
       {"SpriteBottom", 0, &s.lastStampRect.bottom, nullptr},
-      {"Theta", 0, nullptr, &s.angle},
+      {"Theta", 0, nullptr, &degrees},
       {"XTarget", 200, &s.target.x, nullptr},
       {"YTarget", 125, &s.target.y, nullptr},
       {"Centered", 1, &s.centered, nullptr},
@@ -247,12 +247,18 @@ void Load() {
   const Placement placement{ReadInteger(file, "Left", 200), ReadInteger(file, "Top", 200),
                             ReadInteger(file, "Width", 630), ReadInteger(file, "Height", 400)};
   if (toolState.dialog) PlaceWindow(*toolState.dialog, placement);
-  StoreSpritePath(file.value(kSection, QStringLiteral("FileName"), DefaultSpritePath()));
-  for (const FieldKey& key : FieldKeys()) {
+  ToolSettings settings = toolState;
+  settings.spritePath = SpritePathFrom(file.value(kSection, QStringLiteral("FileName"), DefaultSpritePath()));
+  float degrees = 0;
+  for (const FieldKey& key : FieldKeys(settings, degrees)) {
     const long double value = ReadNumber(file, key.name, key.defaultValue);
     if (key.integer) *key.integer = RoundToInt32(value);
     if (key.degrees) *key.degrees = static_cast<float>(value);
   }
+  // The label shows the degrees as the file holds them; the tool turns by their radians.
+  WriteAngleLabel(degrees, kAngleDigits);
+  settings.angle = DegreesToRadians(degrees);
+  static_cast<ToolSettings&>(toolState) = settings;
   SeedLastImageCorner();
 }
 
@@ -266,8 +272,11 @@ void Save() {
     WriteNumber(file, "Width", placement->width, kIntegerDigits);
     WriteNumber(file, "Height", placement->height, kIntegerDigits);
   }
-  file.setValue(kSection, QStringLiteral("FileName"), toolState.spritePath);
-  for (const FieldKey& key : FieldKeys()) {
+  ToolSettings settings = toolState;
+  file.setValue(kSection, QStringLiteral("FileName"), settings.spritePath);
+  // The degrees the user sees, read back from the label: radians are never turned into degrees.
+  float degrees = static_cast<float>(ReadAngleLabel());
+  for (const FieldKey& key : FieldKeys(settings, degrees)) {
     if (key.integer) WriteNumber(file, key.name, *key.integer, kIntegerDigits);
     if (key.degrees) WriteNumber(file, key.name, *key.degrees, kAngleDigits);
   }

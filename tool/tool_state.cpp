@@ -20,9 +20,9 @@ float DegreesToRadians(long double degrees) {
 
 QString DefaultSpritePath() { return ProgramFolder() + QStringLiteral("sprites/world.png"); }
 
-void StoreSpritePath(const QString& text) {
-  toolState.spritePath = text == DefaultSpritePath() ? text : text.left(kMaxPathLength);
-}
+QString SpritePathFrom(const QString& text) { return text == DefaultSpritePath() ? text : text.left(kMaxPathLength); }
+
+void StoreSpritePath(const QString& text) { toolState.spritePath = SpritePathFrom(text); }
 
 void TakeSpritePathFromBox() {
   if (toolState.pathBox) StoreSpritePath(toolState.pathBox->text());

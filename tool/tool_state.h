@@ -1,5 +1,6 @@
 // The tool's one record of state, read and written directly by every handler, and the restamp
-// and angle-label helpers built on it. The main window's controls are its first part.
+// and angle-label helpers built on it. The record is made of three parts: the main window's
+// controls, what the settings file keeps between runs, and what lives only for the run.
 #pragma once
 
 #include <QFont>
@@ -13,25 +14,32 @@
 #include "render/stamp_types.h"
 #include "tool/main_controls.h"
 
-struct ToolState : MainControls {
-  QFont font;
-  std::vector<QImage> imageList;  // the toolbar's 24 x 24 pictures, in image-number order
-  QString spritePath;             // at most kMaxPathLength characters, unless it is DefaultSpritePath()
+// What the settings file keeps between runs.
+struct ToolSettings {
+  QString spritePath;  // at most kMaxPathLength characters, unless it is DefaultSpritePath()
   COLORREF transparentColor = 0;
   COLORREF backgroundColor = 0;
   int zoomPercent = 0;
   int autoClear = 0;
   int centered = 0;
   int showOutlines = 0;
-  float angle = 0;  // radians while the tool runs, degrees during start-up and exit
+  float angle = 0;  // radians; degrees are only the angle label's text and the settings file's
   StampPoint target{};
+  StampRect lastStampRect{};
+};
+
+// What lives only while the tool runs.
+struct ToolRunState {
+  QFont font;
+  std::vector<QImage> imageList;  // the toolbar's 24 x 24 pictures, in image-number order
   std::array<COLORREF, 16> customColors{};
   WNDPROC oldCanvasProc = nullptr;
-  StampRect lastStampRect{};
   StampRect lastImageRect{};
   StampPoint dragOffset{};
   int wheelRemainder = 0;  // wheel distance short of a whole notch, kept for the next wheel event
 };
+
+struct ToolState : MainControls, ToolSettings, ToolRunState {};
 
 extern ToolState toolState;
 
@@ -45,8 +53,10 @@ QString DefaultSpritePath();
 constexpr float kRadiansPerDegree = 0.01745f;
 float DegreesToRadians(long double degrees);
 
-// Stores text into `spritePath`, cut after kMaxPathLength characters; the default sprite's path,
-// which the tool builds from its own folder, is kept whole however long the folder is.
+// Text as `spritePath` holds it: cut after kMaxPathLength characters, except the default sprite's
+// path, which the tool builds from its own folder and keeps whole however long the folder is.
+QString SpritePathFrom(const QString& text);
+// Stores text into `spritePath` as SpritePathFrom gives it.
 void StoreSpritePath(const QString& text);
 // Takes `spritePath` from the file-name box.
 void TakeSpritePathFromBox();
