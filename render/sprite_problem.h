@@ -7,7 +7,8 @@ enum class SpriteProblem { kNone, kMissing, kNotRegularFile, kNotImage, kTooLarg
 
 // What keeps the file at `path` from being stamped at `zoomPercent`: it is missing (or a folder,
 // or a link to nothing), it is no regular file (a device, a pipe), it holds no image that decodes,
-// or the image or its turned square at that zoom is larger than the largest bitmap. A file that
+// or the image is larger than the largest bitmap or its turned square at that zoom larger than
+// the turn reaches. A file that
 // passes the other tests is decoded in full, so call this when a stamp went wrong, not for every stamp.
 SpriteProblem FindSpriteProblem(const QString& path, int zoomPercent);
 

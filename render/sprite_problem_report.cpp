@@ -3,15 +3,18 @@
 #include <QCoreApplication>
 
 #include "canvas/canvas_engine.h"
+#include "render/turned_stamp.h"
 
 namespace {
 
 std::int64_t Extent(std::int32_t low, std::int32_t high) { return static_cast<std::int64_t>(high) - low + 1; }
 
-// A stamp that drew its image leaves an image and a square that fit in bitmaps.
+// Whether the stamp may have drawn no image: it beeped, its image is empty or larger than a bitmap
+// (an enlargement that large still draws, which FindSpriteProblem tells), or its square is beyond
+// the turn's reach.
 bool StampWentWrong(bool beeped, const StampRect& stampRect, const StampRect& imageRect) {
   return beeped || !BitmapFitsCap(Extent(imageRect.left, imageRect.right), Extent(imageRect.top, imageRect.bottom)) ||
-         !BitmapFitsCap(Extent(stampRect.left, stampRect.right), Extent(stampRect.top, stampRect.bottom));
+         Extent(stampRect.left, stampRect.right) > kLargestTurnedSide;
 }
 
 }  // namespace

@@ -70,9 +70,13 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
       {"a header beyond the largest bitmap",
        [](SpriteProblemTest& t) { return t.file("huge.png", PngWithoutPixels(30000, 30000)); }, 100,
        SpriteProblem::kTooLarge},
-      {"a large header zoomed beyond the largest square",
-       [](SpriteProblemTest& t) { return t.file("big.png", PngWithoutPixels(2000, 2000)); }, 400,
+      {"a large header zoomed beyond the turn's reach",
+       [](SpriteProblemTest& t) { return t.file("big.png", PngWithoutPixels(2000, 2000)); }, 20000,
        SpriteProblem::kTooLarge},
+      {"the same header zoomed past the largest bitmap, tried and found without pixels",
+       [](SpriteProblemTest& t) { return t.path("big.png"); }, 400, SpriteProblem::kNotImage},
+      {"an image zoomed past the largest bitmap, which still draws",
+       [](SpriteProblemTest& t) { return t.png("small.png", 8, 6); }, 200000, SpriteProblem::kNone},
       {"the same header unzoomed, tried and found without pixels",
        [](SpriteProblemTest& t) { return t.path("big.png"); }, 100, SpriteProblem::kNotImage},
   };
@@ -127,9 +131,11 @@ TEST_F(SpriteProblemTest, AStampThatDrewLooksAtNoFile) {
   const QString cut = path("cut.png");
   WriteBytes(cut, PngWithoutPixels(40, 30));
   report.AfterStamp(cut, 100, false, {-3, -3, 2, 2}, {0, 0, -1, -1});  // what a 0 x 0 image leaves
+  // An 8 x 6 image at zoom 200000: its square (S = 20006) is past the largest bitmap, yet it draws.
+  report.AfterStamp(png("small.png", 8, 6), 200000, false, {-10003, -10003, 10002, 10002}, {-8000, -6000, 7999, 5999});
   const QStringList lines = Lines(out);
   std::fclose(out);
-  ASSERT_EQ(lines.size(), 2);
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": not an image")));
 }
 
