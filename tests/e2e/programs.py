@@ -65,7 +65,7 @@ class RunningProgram:
             return found[0] if found else None
         return wait_until(visible, timeout, "a window titled %r" % title_pattern)
 
-    def wait_for_keyboard_focus(self, window, timeout=10):
+    def wait_for_keyboard_focus(self, window, timeout=START_TIMEOUT):
         """Waits until the X server sends the keys to `window`, so that typing right after a
         window appears cannot reach the window below it."""
         wait_until(lambda: self.session.xdotool("getwindowfocus").strip() == str(window), timeout,

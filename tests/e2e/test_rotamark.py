@@ -6,6 +6,7 @@ import unittest
 
 from e2e_case import BACKGROUND, BLACK, CANVAS_TOP, FIRST_TARGET, E2ETestCase
 from pictures import read_bmp
+from programs import START_TIMEOUT
 from xlib import Rect
 from xsession import wait_until
 
@@ -186,7 +187,7 @@ class RepaintTest(E2ETestCase):
         # keeps the lines until something repaints the canvas.
         tool.click(300, 200)
         tool.program.send_keys("ctrl+o")
-        dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], 10,
+        dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], START_TIMEOUT,
                             "the open dialog")[0]
         tool.program.wait_for_keyboard_focus(dialog)
         tool.program.send_keys("Escape")
@@ -203,11 +204,11 @@ class DialogTest(E2ETestCase):
         outer = tool.program.outer_rect()
         for key, offset in (("ctrl+o", 100), ("ctrl+t", 200)):
             tool.program.send_keys(key)
-            dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], 10,
+            dialog = wait_until(lambda: [w for w in tool.program.windows(".") if w != tool.program.window], START_TIMEOUT,
                                 "the dialog that %s opens" % key)[0]
             wanted = (outer.x + offset, outer.y + offset)
             try:
-                wait_until(lambda: self.session.display.outer_rect(dialog).astuple()[:2] == wanted, 10,
+                wait_until(lambda: self.session.display.outer_rect(dialog).astuple()[:2] == wanted, START_TIMEOUT,
                            "the dialog's frame at %r" % (wanted,))
             except AssertionError:
                 self.fail("the dialog of %s has its frame at %r, not %r"
