@@ -99,9 +99,8 @@ void PaintSparkle(QPainter& p, QPointF centre, qreal reach) {
   const qreal waist = reach * 0.28;
   p.setPen(Qt::NoPen);
   p.setBrush(kBlue);
-  p.drawPolygon(QPolygonF({centre + QPointF(0, -reach), centre + QPointF(waist, -waist),
-                           centre + QPointF(reach, 0), centre + QPointF(waist, waist),
-                           centre + QPointF(0, reach), centre + QPointF(-waist, waist),
+  p.drawPolygon(QPolygonF({centre + QPointF(0, -reach), centre + QPointF(waist, -waist), centre + QPointF(reach, 0),
+                           centre + QPointF(waist, waist), centre + QPointF(0, reach), centre + QPointF(-waist, waist),
                            centre + QPointF(-reach, 0), centre + QPointF(-waist, -waist)}));
 }
 
@@ -185,16 +184,17 @@ struct IconArt {
 };
 
 constexpr IconArt kIcons[] = {
-    {"xopen", PaintOpen},       {"xclear", PaintClear},     {"xreset", PaintReset},
+    {"xopen", PaintOpen},         {"xclear", PaintClear},         {"xreset", PaintReset},
     {"xcentered", PaintCentered}, {"xautoclear", PaintAutoClear}, {"xhelp", PaintHelp},
-    {"xonlyone", PaintOnlyOne}, {"xoutlines", PaintOutlines}, {"xzoom", PaintZoom},
+    {"xonlyone", PaintOnlyOne},   {"xoutlines", PaintOutlines},   {"xzoom", PaintZoom},
 };
 
 }  // namespace
 
 PictureList DrawToolbarIcons() {
   PictureList icons;
-  for (const auto& [suffix, tones] : {std::pair{"", kLightPaletteTones}, std::pair{kDarkPaletteSuffix, kDarkPaletteTones}}) {
+  for (const auto& [suffix, tones] :
+       {std::pair{"", kLightPaletteTones}, std::pair{kDarkPaletteSuffix, kDarkPaletteTones}}) {
     for (const IconArt& art : kIcons) {
       ArtCanvas canvas(kToolbarIconSize, kGrid);
       art.paint(canvas.painter(), tones);

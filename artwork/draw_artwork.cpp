@@ -1,7 +1,8 @@
 // Draws the project's artwork and writes it as PNG files into the folder named on the
 // command line: the default sprite "world.png", the logo "logo16.png" ... "logo256.png" and
-// its scalable form "logo.svg", and the nine toolbar pictures "xopen.png" ... "xzoom.png". Needs no display: only QImage
-// painting is used, and no text, so the output is the same on every machine.
+// its scalable form "logo.svg", and the nine toolbar pictures "xopen.png" ... "xzoom.png".
+// Needs no display: only QImage painting is used, and no text, so the output is the same on
+// every machine.
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -31,8 +32,7 @@ bool WritePicture(const QDir& folder, const art::NamedPicture& picture) {
   if (writer.write(picture.image)) {
     return true;
   }
-  std::fprintf(stderr, "draw_artwork: cannot write %s: %s\n", qPrintable(path),
-               qPrintable(writer.errorString()));
+  std::fprintf(stderr, "draw_artwork: cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
   return false;
 }
 

@@ -69,8 +69,7 @@ QImage LoadIconImage(const QString& name, int size) {
   if (pictures.empty()) {
     return {};
   }
-  const auto source =
-      std::ranges::find_if(pictures, [size](const StoredPicture& p) { return p.size >= size; });
+  const auto source = std::ranges::find_if(pictures, [size](const StoredPicture& p) { return p.size >= size; });
   const QImage image(source == pictures.end() ? pictures.back().path : source->path);
   if (image.isNull()) {
     return {};

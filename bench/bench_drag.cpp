@@ -67,7 +67,8 @@ std::array<QPoint, 32> DragPath() {
   std::array<QPoint, 32> path{};
   for (std::size_t i = 0; i < path.size(); ++i) {
     const double turn = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(path.size());
-    path[i] = QPoint(static_cast<int>(std::lround(40 * std::cos(turn))), static_cast<int>(std::lround(40 * std::sin(turn))));
+    path[i] =
+        QPoint(static_cast<int>(std::lround(40 * std::cos(turn))), static_cast<int>(std::lround(40 * std::sin(turn))));
   }
   return path;
 }

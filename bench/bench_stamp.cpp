@@ -181,9 +181,9 @@ void QtPipeline(benchmark::State& state, Setting s) {
   for (auto _ : state) {
     const QImage loaded(s.path);
     const StampGeometry g = GeometryFor(s, loaded.size());
-    const QImage scaled = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                              .scaled(static_cast<int>(g.W), static_cast<int>(g.H), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
+    const QImage scaled =
+        loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(static_cast<int>(g.W), static_cast<int>(g.H), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int side = static_cast<int>(g.S);
     QImage work(side, side, QImage::Format_RGB32);
     work.fill(key);

@@ -8,11 +8,11 @@
 
 #include "canvas/draw_target.h"
 
-constexpr int kDefaultColor = -1;      // SetTargetColors: system default; ClearTarget: background
-constexpr int kTransparentText = -2;   // SetTargetColors background: text boxes left transparent
-constexpr int kKeepColor = -3;         // SetTargetColors: keep the present value
-constexpr int kNoFill = -2;            // DrawBox fill colour: inside untouched
-constexpr int kFillWithLine = -1;      // DrawBox fill colour: inside in the line colour
+constexpr int kDefaultColor = -1;     // SetTargetColors: system default; ClearTarget: background
+constexpr int kTransparentText = -2;  // SetTargetColors background: text boxes left transparent
+constexpr int kKeepColor = -3;        // SetTargetColors: keep the present value
+constexpr int kNoFill = -2;           // DrawBox fill colour: inside untouched
+constexpr int kFillWithLine = -1;     // DrawBox fill colour: inside in the line colour
 
 using BitmapHandle = DrawTarget*;  // null (0) on failure
 

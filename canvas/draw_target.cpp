@@ -40,7 +40,8 @@ QRect ClipToPicture(const QImage& picture, long long left, long long top, long l
   right = std::min(right, static_cast<long long>(picture.width()) - 1);
   bottom = std::min(bottom, static_cast<long long>(picture.height()) - 1);
   if (left > right || top > bottom) return {};
-  return {QPoint(static_cast<int>(left), static_cast<int>(top)), QPoint(static_cast<int>(right), static_cast<int>(bottom))};
+  return {QPoint(static_cast<int>(left), static_cast<int>(top)),
+          QPoint(static_cast<int>(right), static_cast<int>(bottom))};
 }
 
 void FillClipped(QImage& picture, long long left, long long top, long long right, long long bottom, QRgb pixel) {
@@ -96,9 +97,7 @@ COLORREF ToColorRef(QRgb pixel) {
          (static_cast<COLORREF>(qBlue(pixel)) << 16);
 }
 
-COLORREF SystemWindowTextColor() {
-  return ToColorRef(QGuiApplication::palette().color(QPalette::WindowText).rgb());
-}
+COLORREF SystemWindowTextColor() { return ToColorRef(QGuiApplication::palette().color(QPalette::WindowText).rgb()); }
 
 COLORREF SystemButtonFaceColor() { return ToColorRef(QGuiApplication::palette().color(QPalette::Button).rgb()); }
 
@@ -107,9 +106,7 @@ QImage NewPicture(int width, int height) {
   return QImage(width, height, QImage::Format_RGB32);
 }
 
-void MarkChanged(DrawTarget& target, const QRect& area) {
-  target.changed |= area & target.picture.rect();
-}
+void MarkChanged(DrawTarget& target, const QRect& area) { target.changed |= area & target.picture.rect(); }
 
 void FitToControl(DrawTarget& target) {
   if (target.control) target.control->FitPictureToSize();

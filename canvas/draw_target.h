@@ -34,7 +34,7 @@ constexpr bool BitmapFitsCap(long long width, long long height) {
 
 // One drawing target: a canvas control's picture or an off-screen bitmap, with its drawing state.
 struct DrawTarget {
-  QImage picture;          // Format_RGB32
+  QImage picture;  // Format_RGB32
   COLORREF foreground = 0;
   COLORREF background = 0;
   bool transparentText = false;

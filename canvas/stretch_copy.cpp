@@ -24,8 +24,8 @@ QRect StretchNearest(const QImage& source, QImage& destination, const StretchAre
     sourceColumns[static_cast<std::size_t>(x - left)] = SourceIndex(x - area.left, area.width, source.width());
   }
   for (long long y = top; y < bottom; ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(
-        source.constScanLine(SourceIndex(y - area.top, area.height, source.height())));
+    const auto* from =
+        reinterpret_cast<const QRgb*>(source.constScanLine(SourceIndex(y - area.top, area.height, source.height())));
     auto* to = reinterpret_cast<QRgb*>(destination.scanLine(static_cast<int>(y))) + left;
     for (const int column : sourceColumns) *to++ = from[column];
   }

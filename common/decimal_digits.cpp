@@ -82,8 +82,7 @@ void RoundDigits(DecimalDigits& number, long keep, FiveRule rule) {
   const char firstDropped = digits[kept];
   const bool lastKeptOdd = kept > 0 && (digits[kept - 1] - '0') % 2 == 1;
   const bool nonZeroFollows = digits.find_first_not_of('0', kept + 1) != std::string::npos;
-  const bool breaksTieUp =
-      lastKeptOdd || (rule == FiveRule::kUpUnlessOnlyZerosFollow && nonZeroFollows);
+  const bool breaksTieUp = lastKeptOdd || (rule == FiveRule::kUpUnlessOnlyZerosFollow && nonZeroFollows);
   const bool roundUp = firstDropped > '5' || (firstDropped == '5' && breaksTieUp);
   digits.resize(kept);
   if (roundUp) IncrementLastDigit(number);

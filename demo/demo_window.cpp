@@ -48,8 +48,12 @@ void StampBatch() {
     demoState.angle = NextAngle(demoState.angle);
     demoState.target = CirclePoint(demoState.angle, demoState.center);
     if (demoState.autoClear) ClearTarget(*canvas, TargetBackground{});
-    const StampOptions options{demoState.angle,       demoState.target,          demoState.centered != 0,
-                               demoState.transparentColor, demoState.showOutlines != 0, demoState.zoomPercent};
+    const StampOptions options{demoState.angle,
+                               demoState.target,
+                               demoState.centered != 0,
+                               demoState.transparentColor,
+                               demoState.showOutlines != 0,
+                               demoState.zoomPercent};
     if (const std::optional<StampRects> rects = StampSprite(*canvas, demoState.spritePath, options)) {
       demoState.stampRect = rects->stamp;
       demoState.imageRect = rects->image;

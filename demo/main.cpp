@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
   IdentifyApplication(QStringLiteral("spinmark"), QStringLiteral(ROTAMARK_VERSION));
-  ProgramCommandLine commandLine(QStringLiteral("Shows how fast sprites stamp: 25 turned stamps along a circle every "
-                                                "100 ms, the seconds they took in the caption."));
+  ProgramCommandLine commandLine(
+      QStringLiteral("Shows how fast sprites stamp: 25 turned stamps along a circle every "
+                     "100 ms, the seconds they took in the caption."));
   commandLine.AddOptionalArgument(QStringLiteral("SPRITE"),
                                   QStringLiteral("Sprite image file to stamp instead of sprites/world.png."));
   commandLine.AnswerHelpOrVersion(argc, argv);

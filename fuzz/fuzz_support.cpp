@@ -16,9 +16,9 @@ QString ScratchPath(const QString& name) {
 
 void WriteFileBytes(const QString& path, const std::uint8_t* data, std::size_t size) {
   QFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-                           static_cast<qint64>(size);
+  const bool written =
+      file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+      file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
   if (!written) FailCheck("written", __FILE__, __LINE__, QStringLiteral("cannot write ") + path);
 }
 

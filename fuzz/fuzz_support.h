@@ -21,7 +21,7 @@ void StartOffscreenApplication();
 // Prints what failed and aborts, so that libFuzzer keeps the input as a crash.
 [[noreturn]] void FailCheck(const char* condition, const char* file, int line, const QString& detail);
 
-#define FUZZ_CHECK(condition, detail) \
-  do {                                \
+#define FUZZ_CHECK(condition, detail)                                      \
+  do {                                                                     \
     if (!(condition)) FailCheck(#condition, __FILE__, __LINE__, (detail)); \
   } while (false)

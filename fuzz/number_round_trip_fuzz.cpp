@@ -83,8 +83,9 @@ void CheckInteger(long long value) {
 void CheckReal(long double value, int digits) {
   const QString text = NumberText(value, digits);
   if (!std::isfinite(value)) {
-    const QString expected = std::isnan(value) ? QStringLiteral(" NaN") : value < 0 ? QStringLiteral("-Inf")
-                                                                                     : QStringLiteral(" Inf");
+    const QString expected = std::isnan(value) ? QStringLiteral(" NaN")
+                             : value < 0       ? QStringLiteral("-Inf")
+                                               : QStringLiteral(" Inf");
     FUZZ_CHECK(text == expected, QStringLiteral("non-finite written as \"%1\"").arg(text));
     return;
   }
@@ -92,7 +93,9 @@ void CheckReal(long double value, int digits) {
   // Only a failing check spends time on the description.
   const auto detail = [&] {
     return QStringLiteral("%1 with %2 digits is \"%3\", read back as %4")
-        .arg(Shown(value)).arg(digits).arg(text, Shown(read));
+        .arg(Shown(value))
+        .arg(digits)
+        .arg(text, Shown(read));
   };
   if (value == 0) {
     FUZZ_CHECK(text == QStringLiteral(" 0") && read == 0, detail());
@@ -108,8 +111,8 @@ void CheckReal(long double value, int digits) {
   const long double tolerance =
       UnitOfLastDigit(value, digits) * (1 + 1e-9L) + std::numeric_limits<long double>::denorm_min();
   FUZZ_CHECK(std::fabs(read - value) <= tolerance, detail());
-  FUZZ_CHECK(NumberText(read, digits) == text, detail() + QStringLiteral(", written again \"%1\"")
-                                                            .arg(NumberText(read, digits)));
+  FUZZ_CHECK(NumberText(read, digits) == text,
+             detail() + QStringLiteral(", written again \"%1\"").arg(NumberText(read, digits)));
 }
 
 // Written with 18 to 20 digits, a text may lie so close to the middle between two long doubles

@@ -22,9 +22,9 @@ namespace {
 
 const QString kAll = QStringLiteral("All");
 const QString kOther = QStringLiteral("Other");
-const QStringList kToolKeys = {"Left",        "Top",     "Width",     "Height",  "FileName",  "SpriteLeft",
-                               "SpriteTop",   "SpriteRight", "SpriteBottom", "Theta", "XTarget", "YTarget",
-                               "Centered",    "AutoClear", "TColor",  "BGColor", "ShowOutlines", "Zoom"};
+const QStringList kToolKeys = {"Left",      "Top",         "Width",        "Height",  "FileName",     "SpriteLeft",
+                               "SpriteTop", "SpriteRight", "SpriteBottom", "Theta",   "XTarget",      "YTarget",
+                               "Centered",  "AutoClear",   "TColor",       "BGColor", "ShowOutlines", "Zoom"};
 const QString kOtherKey = QStringLiteral("Note");
 constexpr QByteArrayView kMarkStem = "rotamark-fuzz-mark-";
 

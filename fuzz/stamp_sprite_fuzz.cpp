@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 #include "canvas/canvas_control.h"
@@ -57,8 +57,8 @@ void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, con
   const long long w = static_cast<long long>(imageRect.right) - imageRect.left + 1;
   const long long h = static_cast<long long>(imageRect.bottom) - imageRect.top + 1;
   const long long side = static_cast<long long>(stampRect.right) - stampRect.left + 1;
-  const QString detail = path + QStringLiteral(": square ") + Shown(stampRect) + QStringLiteral(", image ") +
-                         Shown(imageRect);
+  const QString detail =
+      path + QStringLiteral(": square ") + Shown(stampRect) + QStringLiteral(", image ") + Shown(imageRect);
   FUZZ_CHECK(zoom < 0 || (w >= 0 && h >= 0), detail);
   FUZZ_CHECK(static_cast<long long>(stampRect.bottom) - stampRect.top + 1 == side, detail);
   const long double diagonal = std::sqrt(static_cast<long double>(w * w + h * h));

@@ -7,9 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-DialogWindow::DialogWindow(DLGPROC callback) : callback_(callback) {
-  setAttribute(Qt::WA_DeleteOnClose);
-}
+DialogWindow::DialogWindow(DLGPROC callback) : callback_(callback) { setAttribute(Qt::WA_DeleteOnClose); }
 
 DialogWindow::~DialogWindow() = default;
 
@@ -67,8 +65,10 @@ void DialogWindow::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
   if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
   const QPoint at = event->globalPosition().toPoint();
-  SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<std::uint16_t>(keys), static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))),
-              MAKELPARAM(static_cast<std::uint16_t>(at.x()), static_cast<std::uint16_t>(at.y())));
+  SendMessage(
+      WM_MOUSEWHEEL,
+      MAKEWPARAM(static_cast<std::uint16_t>(keys), static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))),
+      MAKELPARAM(static_cast<std::uint16_t>(at.x()), static_cast<std::uint16_t>(at.y())));
   event->accept();
 }
 

@@ -63,6 +63,6 @@ struct NMHDR {
 constexpr int TTN_GETDISPINFOW = -530;
 struct NMTTDISPINFOW {
   NMHDR hdr;
-  char16_t* lpszText;    // preset to szText
+  char16_t* lpszText;  // preset to szText
   char16_t szText[80];
 };

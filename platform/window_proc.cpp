@@ -40,10 +40,8 @@ class ProcFilter : public QObject {
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? WM_LBUTTONDOWN : 0;
       case QEvent::MouseButtonRelease:
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? WM_LBUTTONUP : 0;
-      case QEvent::MouseMove:
-        return WM_MOUSEMOVE;
-      default:
-        return 0;
+      case QEvent::MouseMove: return WM_MOUSEMOVE;
+      default: return 0;
     }
   }
 

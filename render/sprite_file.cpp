@@ -44,7 +44,7 @@ SpriteFileDevice::~SpriteFileDevice() {
 bool SpriteFileDevice::OpenRegularFile(const QByteArray& nativePath) {
   const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
     return false;
@@ -149,6 +149,4 @@ QImage SpriteFile::DecodeWithQt() {
   return image;
 }
 
-bool SpriteFile::RanOutOfData() const {
-  return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort();
-}
+bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }

@@ -129,8 +129,8 @@ bool ReadLayout(QByteArrayView bytes, PngLayout& layout) {
   // After the image data only chunks that say nothing of the pixels, up to the end chunk.
   do {
     if (chunk.Is("IEND")) return chunk.data.empty();
-    const bool harmless = chunk.Ancillary() && !chunk.Is("tRNS") && !chunk.Is("gAMA") && !chunk.Is("sRGB") &&
-                          !chunk.Is("iCCP");
+    const bool harmless =
+        chunk.Ancillary() && !chunk.Is("tRNS") && !chunk.Is("gAMA") && !chunk.Is("sRGB") && !chunk.Is("iCCP");
     if (!harmless) return false;
   } while (walk.Next(chunk));
   return false;
@@ -248,12 +248,10 @@ void UnfilterPaeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t len
 
 // Undoes a row's filter in place; `prior` is the row above, already unfiltered (zeros above the
 // first row). False for a filter type that does not exist.
-bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
-              std::size_t step) {
+bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
   const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
   switch (filter) {
-    case 0:
-      return true;
+    case 0: return true;
     case 1:
       for (std::size_t i = step; i < length; ++i) put(i, row[i - step]);
       return true;
@@ -264,11 +262,8 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
       for (std::size_t i = 0; i < step; ++i) put(i, prior[i] >> 1);
       for (std::size_t i = step; i < length; ++i) put(i, (row[i - step] + prior[i]) >> 1);
       return true;
-    case 4:
-      UnfilterPaeth(row, prior, length, step);
-      return true;
-    default:
-      return false;
+    case 4: UnfilterPaeth(row, prior, length, step); return true;
+    default: return false;
   }
 }
 
@@ -309,7 +304,8 @@ class PngSprite final : public SpriteFileDecoder {
   QSize Size() const override { return {static_cast<int>(layout_.width), static_cast<int>(layout_.height)}; }
 
   QImage Decode() override {
-    const std::size_t rowBytes = std::size_t{layout_.width} * static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
+    const std::size_t rowBytes =
+        std::size_t{layout_.width} * static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
     std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
     QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull() || !Inflate(rows)) return {};
@@ -320,7 +316,8 @@ class PngSprite final : public SpriteFileDecoder {
       std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
       const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
       if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
-      if (layout_.colourType == kPalette) largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
+      if (layout_.colourType == kPalette)
+        largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
       ConvertRow(row + 1, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
     }
     // Qt gives pixels of its own to indices past the palette's end.
@@ -392,9 +389,7 @@ class PngSprite final : public SpriteFileDecoder {
           out[x] = hasAlpha_ && colour == keyColour_ ? 0 : colour;
         }
         return;
-      default:
-        PremultiplyRow(in, out, width);
-        return;
+      default: PremultiplyRow(in, out, width); return;
     }
   }
 

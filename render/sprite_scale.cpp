@@ -67,9 +67,8 @@ void MixAcross(const QRgb* source, const std::vector<Tap>& columns, QRgb* out) {
     const __m128i weight = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t0.weight)),
                                               _mm_set1_epi16(static_cast<short>(t1.weight)));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
-    const __m128i mixed =
-        _mm_add_epi16(_mm_mullo_epi16(PixelPair(source[t0.first], source[t1.first]), keep),
-                      _mm_mullo_epi16(PixelPair(source[t0.second], source[t1.second]), weight));
+    const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(PixelPair(source[t0.first], source[t1.first]), keep),
+                                        _mm_mullo_epi16(PixelPair(source[t0.second], source[t1.second]), weight));
     const __m128i pair = _mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128());
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pair);
   }
@@ -119,8 +118,7 @@ QImage EnlargePart(const QImage& source, int width, int height, const QRect& par
 }  // namespace
 
 QImage ConvertedForScaling(const QImage& image) {
-  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                       : QImage::Format_RGB32);
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 // Enlargements are made for the needed part alone; an image of the stamp's size is used whole.

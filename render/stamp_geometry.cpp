@@ -38,8 +38,8 @@ StampRect CentreMarkOf(const StampRect& image, int ox, int oy) {
 
 }  // namespace
 
-StampGeometry ComputeStampGeometry(std::int32_t imageWidth, std::int32_t imageHeight, float angle,
-                                   StampPoint target, std::int32_t centered, std::int32_t zoomPercent) {
+StampGeometry ComputeStampGeometry(std::int32_t imageWidth, std::int32_t imageHeight, float angle, StampPoint target,
+                                   std::int32_t centered, std::int32_t zoomPercent) {
   StampGeometry g{};
   const long double scale = static_cast<long double>(zoomPercent) / 100.0L;
   g.W = Round(static_cast<long double>(imageWidth) * scale);

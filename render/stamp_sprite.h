@@ -12,11 +12,11 @@
 
 // How one stamp is drawn.
 struct StampOptions {
-  float angle = 0;            // radians, clockwise on the screen
-  StampPoint target{0, 0};    // the image centre when centred, else the unturned image's top-left corner
+  float angle = 0;          // radians, clockwise on the screen
+  StampPoint target{0, 0};  // the image centre when centred, else the unturned image's top-left corner
   bool centered = false;
   COLORREF transparentColor = 0;  // 0x00BBGGRR; its pixels are left out
-  bool showOutlines = false;  // red boxes round the square and the unturned image, a blue centre mark
+  bool showOutlines = false;      // red boxes round the square and the unturned image, a blue centre mark
   int zoomPercent = 100;
 };
 

@@ -88,9 +88,14 @@ struct FloorParts {
 class TurnedSource {
  public:
   TurnedSource(const ScaledSprite& image, const StampGeometry& g, const InverseMap& map)
-      : map_(map), width_(g.W), height_(g.H), columnStep_(g.W * map.fuPerU, map.den),
-        rowStep_(g.H * map.fvPerU, map.den), pitch_(image.pixels.bytesPerLine()),
-        jump_(rowStep_.quotient * pitch_ + columnStep_.quotient * 4), bits_(image.pixels.constBits()),
+      : map_(map),
+        width_(g.W),
+        height_(g.H),
+        columnStep_(g.W * map.fuPerU, map.den),
+        rowStep_(g.H * map.fvPerU, map.den),
+        pitch_(image.pixels.bytesPerLine()),
+        jump_(rowStep_.quotient * pitch_ + columnStep_.quotient * 4),
+        bits_(image.pixels.constBits()),
         originOffset_(image.origin.y() * pitch_ + image.origin.x() * 4) {}
 
   // The image pixels for square row v, columns [lo, hi), all inside the image, onto `out`.

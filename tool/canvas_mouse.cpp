@@ -45,7 +45,8 @@ void StartDrag(int x, int y) {
     toolState.dragOffset = {OffsetToMiddle(square.left, square.right, x), OffsetToMiddle(square.top, square.bottom, y)};
   } else {
     const StampRect& image = toolState.lastImageRect;
-    toolState.dragOffset = {Wrap32(static_cast<long long>(image.left) - x), Wrap32(static_cast<long long>(image.top) - y)};
+    toolState.dragOffset = {Wrap32(static_cast<long long>(image.left) - x),
+                            Wrap32(static_cast<long long>(image.top) - y)};
   }
 }
 
@@ -93,9 +94,7 @@ void OnLeftButtonUp() {
 
 // The whole degrees the label shows, rounded half to even; a value beyond the 32-bit range reads
 // as the nearest end of it.
-long long ShownWholeDegrees() {
-  return llrintl(std::clamp<long double>(ReadAngleLabel(), kMinInt32, kMaxInt32));
-}
+long long ShownWholeDegrees() { return llrintl(std::clamp<long double>(ReadAngleLabel(), kMinInt32, kMaxInt32)); }
 
 // The label's whole degrees moved `notches` notches (-1, 0 or 1), held within 32 bits.
 std::int32_t TurnedDegrees(int notches) {

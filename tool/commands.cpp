@@ -73,8 +73,9 @@ void RebuildToolbarWithImages() {
 // main window is gone.
 bool ConfirmErase() {
   const QPointer<DialogWindow> window = toolState.dialog;
-  const int answer = MessageBoxW(nullptr, QStringLiteral("Are you sure? This will erase all but the most recent sprite!"),
-                                 QStringLiteral("Set Background Color"), MB_OKCANCEL | MB_ICONQUESTION);
+  const int answer =
+      MessageBoxW(nullptr, QStringLiteral("Are you sure? This will erase all but the most recent sprite!"),
+                  QStringLiteral("Set Background Color"), MB_OKCANCEL | MB_ICONQUESTION);
   return answer != IDCANCEL && window;
 }
 
@@ -172,8 +173,8 @@ void HandleCommand(WPARAM wParam) {
 
 void ChooseSpriteImage() {
   const QString path = toolState.spritePath;
-  const QString initialFolder = FileExists(path) ? path.left(path.lastIndexOf(QLatin1Char('/')) + 1)
-                                                 : ProgramFolder() + QStringLiteral("images");
+  const QString initialFolder =
+      FileExists(path) ? path.left(path.lastIndexOf(QLatin1Char('/')) + 1) : ProgramFolder() + QStringLiteral("images");
   const QString chosen = GetOpenFileName(toolState.dialog, QStringLiteral("Image Files (*.bmp *.jpg *.gif *.png)"),
                                          initialFolder, path, kFileDialogOffset);
   if (chosen.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "platform/controls.h"
@@ -17,7 +18,6 @@
 #include "tool/canvas_steps.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
-#include "artwork/icon_resources.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
 #include "tool/sprite_drop.h"
@@ -31,7 +31,7 @@ namespace {
 constexpr int kRowTop = 60;
 constexpr int kCanvasTop = 90;
 constexpr int kBoxLeft = 80;
-constexpr int kAngleCharacters = 5;      // the longest angle text the label shows whole
+constexpr int kAngleCharacters = 5;  // the longest angle text the label shows whole
 constexpr qreal kSmallestAnglePoints = 5;
 
 struct InstructionLine {
@@ -68,7 +68,8 @@ MainControls CreateControls(DialogWindow* window) {
 bool FitsWidestAngle(const QFont& font, const QWidget& label, int room) {
   const QFontMetricsF metrics(font, &label);
   qreal widest = 0;
-  for (const QChar character : QStringLiteral("0123456789-.E+ ")) widest = std::max(widest, metrics.horizontalAdvance(character));
+  for (const QChar character : QStringLiteral("0123456789-.E+ "))
+    widest = std::max(widest, metrics.horizontalAdvance(character));
   return std::ceil(metrics.horizontalAdvance(QStringLiteral("Angle:  ")) + kAngleCharacters * widest) <= room;
 }
 

@@ -128,14 +128,9 @@ ProfileDocument ProfileDocument::Load(const QString& path) {
   ProfileDocument document;
   QByteArray bytes;
   switch (ReadRegularFile(path, bytes)) {
-    case ReadOutcome::kRead:
-      document.lines_ = SplitLines(bytes);
-      break;
-    case ReadOutcome::kMissing:
-      break;
-    case ReadOutcome::kUnreadable:
-      document.saveAllowed_ = false;
-      break;
+    case ReadOutcome::kRead: document.lines_ = SplitLines(bytes); break;
+    case ReadOutcome::kMissing: break;
+    case ReadOutcome::kUnreadable: document.saveAllowed_ = false; break;
   }
   return document;
 }
@@ -192,8 +187,7 @@ std::optional<ProfileDocument::SectionRange> ProfileDocument::findSection(QByteA
   return found;
 }
 
-std::optional<ProfileDocument::KeyLine> ProfileDocument::findKey(const SectionRange& range,
-                                                                 QByteArrayView name) const {
+std::optional<ProfileDocument::KeyLine> ProfileDocument::findKey(const SectionRange& range, QByteArrayView name) const {
   for (std::size_t i = range.header + 1; i < range.end; ++i) {
     const ParsedLine line = ParseLine(lines_[i], false);
     if (line.kind == LineKind::kKey && SameName(line.name, name)) return KeyLine{i, line.valueStart};

@@ -124,8 +124,8 @@ QPoint ReachablePosition(const Placement& placement) {
 // way, and never larger than the largest picture the canvas can keep, since the canvas is as
 // large as the client area.
 QSize ClientSizeFor(const Placement& placement, QMargins frame) {
-  const long long width = std::clamp<long long>(static_cast<long long>(placement.width) - frame.left() - frame.right(), 1,
-                                                kMaxBitmapSide);
+  const long long width =
+      std::clamp<long long>(static_cast<long long>(placement.width) - frame.left() - frame.right(), 1, kMaxBitmapSide);
   const long long tallest = std::min<long long>(kMaxBitmapSide, kMaxBitmapPixels / width);
   const long long height =
       std::clamp<long long>(static_cast<long long>(placement.height) - frame.top() - frame.bottom(), 1, tallest);

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <utility>
 
+#include "artwork/icon_resources.h"
 #include "canvas/canvas_engine.h"
 #include "common/number_text.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tool/ids.h"
 #include "tool/swatch_frame_style.h"
-#include "artwork/icon_resources.h"
 #include "tool/tool_state.h"
 
 namespace {
@@ -34,8 +34,8 @@ constexpr int kBarMargin = 1;
 constexpr const char* kCommandProperty = "commandId";
 
 // The icons of the image list, in image-number order; the two colour swatches follow them.
-constexpr const char* kIconNames[] = {"xopen",      "xclear", "xreset",  "xcentered", "xautoclear",
-                                      "xhelp",      "logo",   "xonlyone", "xoutlines", "xzoom"};
+constexpr const char* kIconNames[] = {"xopen", "xclear", "xreset",   "xcentered", "xautoclear",
+                                      "xhelp", "logo",   "xonlyone", "xoutlines", "xzoom"};
 
 // One place on the toolbar: a button, or a separator (command 0). The zoom button's caption is
 // made from the zoom when the toolbar is built.
@@ -47,14 +47,11 @@ struct ToolbarEntry {
 };
 constexpr int kSeparator = 0;
 constexpr ToolbarEntry kEntries[] = {
-    {ID_SELECT, "Select", 1, false},       {ID_CLEAR, "Clear", 2, false},
-    {ID_LASTONLY, "Last Only", 8, false},  {kSeparator, nullptr, 0, false},
-    {ID_SPRITE, "Sprite", 3, false},       {ID_THETA, "Theta", 3, false},
-    {kSeparator, nullptr, 0, false},       {ID_ZOOM, nullptr, 10, false},
-    {ID_TCOLOR, "T-Color", 11, false},     {ID_BGCOLOR, "BG-Color", 12, false},
-    {kSeparator, nullptr, 0, false},       {ID_OUTLINES, "Outlines", 9, true},
-    {ID_CENTERED, "Centered", 4, true},    {ID_AUTOCLEAR, "AutoClear", 5, true},
-    {ID_HELP, "Help", 6, false},
+    {ID_SELECT, "Select", 1, false},     {ID_CLEAR, "Clear", 2, false},        {ID_LASTONLY, "Last Only", 8, false},
+    {kSeparator, nullptr, 0, false},     {ID_SPRITE, "Sprite", 3, false},      {ID_THETA, "Theta", 3, false},
+    {kSeparator, nullptr, 0, false},     {ID_ZOOM, nullptr, 10, false},        {ID_TCOLOR, "T-Color", 11, false},
+    {ID_BGCOLOR, "BG-Color", 12, false}, {kSeparator, nullptr, 0, false},      {ID_OUTLINES, "Outlines", 9, true},
+    {ID_CENTERED, "Centered", 4, true},  {ID_AUTOCLEAR, "AutoClear", 5, true}, {ID_HELP, "Help", 6, false},
 };
 
 struct TooltipEntry {
@@ -223,7 +220,8 @@ void BuildToolbarImages() {
     images.push_back(LoadIconImage(IconNameFor(QString::fromLatin1(name), palette), kImageSide));
   }
   for (const COLORREF color : {toolState.transparentColor, toolState.backgroundColor}) {
-    images.push_back(MakeColorSwatch(color).scaled(kImageSide, kImageSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    images.push_back(
+        MakeColorSwatch(color).scaled(kImageSide, kImageSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   }
   toolState.imageList = std::move(images);
 }
@@ -266,9 +264,8 @@ void SyncToolbarChecks() {
   if (!window) return;
   // The looks are worked out now and applied once the current handler has returned, to the
   // toolbar that exists then.
-  const std::array<std::pair<int, int>, 3> looks{{{ID_CENTERED, toolState.centered},
-                                                  {ID_AUTOCLEAR, toolState.autoClear},
-                                                  {ID_OUTLINES, toolState.showOutlines}}};
+  const std::array<std::pair<int, int>, 3> looks{
+      {{ID_CENTERED, toolState.centered}, {ID_AUTOCLEAR, toolState.autoClear}, {ID_OUTLINES, toolState.showOutlines}}};
   QTimer::singleShot(0, window, [looks] {
     for (const auto& [commandId, flag] : looks) ApplyCheckLook(commandId, flag);
   });

@@ -31,8 +31,10 @@ TEST(IconContrast, ToolbarPicturesStandOutOnLightAndDarkPalettes) {
   const struct {
     const char* theme;
     QColor window;
-  } themes[] = {{"light grey", QColor(239, 239, 239)}, {"white", QColor(255, 255, 255)},
-                {"dark grey", QColor(53, 53, 53)},     {"blue-grey dark", QColor(49, 54, 59)},
+  } themes[] = {{"light grey", QColor(239, 239, 239)},
+                {"white", QColor(255, 255, 255)},
+                {"dark grey", QColor(53, 53, 53)},
+                {"blue-grey dark", QColor(49, 54, 59)},
                 {"black", QColor(0, 0, 0)}};
   const char* icons[] = {"xopen", "xclear",   "xreset",    "xcentered", "xautoclear",
                          "xhelp", "xonlyone", "xoutlines", "xzoom"};
@@ -45,8 +47,7 @@ TEST(IconContrast, ToolbarPicturesStandOutOnLightAndDarkPalettes) {
       const QString shown = IconNameFor(QString::fromLatin1(name), palette);
       const QImage icon = LoadIconImage(shown, 24);
       ASSERT_FALSE(icon.isNull()) << name;
-      EXPECT_GE(PixelsStandingOut(icon, theme.window), kEnough)
-          << shown.toStdString() << " on " << theme.theme;
+      EXPECT_GE(PixelsStandingOut(icon, theme.window), kEnough) << shown.toStdString() << " on " << theme.theme;
     }
   }
 }

@@ -19,13 +19,25 @@ struct IconCase {
 };
 
 const IconCase kIconCases[] = {
-    {"logo", {16, 24, 32, 48, 64, 128, 256}}, {"xopen", {24}}, {"xclear", {24}},
-    {"xreset", {24}},           {"xcentered", {24}}, {"xautoclear", {24}},
-    {"xhelp", {24}},            {"xonlyone", {24}},  {"xoutlines", {24}},
+    {"logo", {16, 24, 32, 48, 64, 128, 256}},
+    {"xopen", {24}},
+    {"xclear", {24}},
+    {"xreset", {24}},
+    {"xcentered", {24}},
+    {"xautoclear", {24}},
+    {"xhelp", {24}},
+    {"xonlyone", {24}},
+    {"xoutlines", {24}},
     {"xzoom", {24}},
-    {"xopen-dark", {24}},       {"xclear-dark", {24}},     {"xreset-dark", {24}},
-    {"xcentered-dark", {24}},   {"xautoclear-dark", {24}}, {"xhelp-dark", {24}},
-    {"xonlyone-dark", {24}},    {"xoutlines-dark", {24}},  {"xzoom-dark", {24}},
+    {"xopen-dark", {24}},
+    {"xclear-dark", {24}},
+    {"xreset-dark", {24}},
+    {"xcentered-dark", {24}},
+    {"xautoclear-dark", {24}},
+    {"xhelp-dark", {24}},
+    {"xonlyone-dark", {24}},
+    {"xoutlines-dark", {24}},
+    {"xzoom-dark", {24}},
 };
 
 // The same name in lower case, upper case and mixed case.
@@ -120,8 +132,7 @@ TEST(IconResources, InBetweenSizeIsScaledDownFromTheNextLarger) {
 }
 
 TEST(IconResources, UnknownNamesAndBadSizesGiveNull) {
-  const char* unknown[] = {"",  "nosuch", "logo16", "logo1", "xopen.png", ":/icons/xopen.png",
-                           "x", "xopen ", "world"};
+  const char* unknown[] = {"", "nosuch", "logo16", "logo1", "xopen.png", ":/icons/xopen.png", "x", "xopen ", "world"};
   for (const char* name : unknown) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(LoadIconResource(QString::fromLatin1(name)).isNull());

@@ -85,11 +85,12 @@ TEST_F(BmpFiles, SavesThreeByTwoByteForByte) {
   }
   SaveTargetBmp(Path("small.bmp"));
   const Bytes expected = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                // file header
-      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,               // size, width, height, planes, bits
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // the six zero fields
-      0x41, 0x42, 0x43, 0x51, 0x52, 0x53, 0x61, 0x62, 0x63, 0, 0, 0,  // bottom row first, blue first
-      0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x33, 0, 0, 0,
+      'B',  'M',  78,   0,    0,    0,    0,    0,    0,    0, 54, 0, 0, 0,         // file header
+      40,   0,    0,    0,    3,    0,    0,    0,    2,    0, 0,  0, 1, 0, 24, 0,  // size, width, height, planes, bits
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0,  0, 0, 0, 0,  0,
+      0,    0,    0,    0,    0,    0,    0,    0,                     // the six zero fields
+      0x41, 0x42, 0x43, 0x51, 0x52, 0x53, 0x61, 0x62, 0x63, 0, 0,  0,  // bottom row first, blue first
+      0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x33, 0, 0,  0,
   };
   EXPECT_EQ(ReadBytes(Path("small.bmp")), expected);
 }
@@ -111,9 +112,23 @@ TEST_F(BmpFiles, HeaderFieldsAndRowsFollowTheLayoutForEveryPadding) {
     const struct {
       std::size_t offset, size;
       std::uint32_t value;
-    } fields[] = {{0, 1, 'B'}, {1, 1, 'M'}, {2, 4, fileSize}, {6, 2, 0}, {8, 2, 0}, {10, 4, 54}, {14, 4, 40},
-                  {18, 4, static_cast<std::uint32_t>(size.width)}, {22, 4, static_cast<std::uint32_t>(size.height)},
-                  {26, 2, 1}, {28, 2, 24}, {30, 4, 0}, {34, 4, 0}, {38, 4, 0}, {42, 4, 0}, {46, 4, 0}, {50, 4, 0}};
+    } fields[] = {{0, 1, 'B'},
+                  {1, 1, 'M'},
+                  {2, 4, fileSize},
+                  {6, 2, 0},
+                  {8, 2, 0},
+                  {10, 4, 54},
+                  {14, 4, 40},
+                  {18, 4, static_cast<std::uint32_t>(size.width)},
+                  {22, 4, static_cast<std::uint32_t>(size.height)},
+                  {26, 2, 1},
+                  {28, 2, 24},
+                  {30, 4, 0},
+                  {34, 4, 0},
+                  {38, 4, 0},
+                  {42, 4, 0},
+                  {46, 4, 0},
+                  {50, 4, 0}};
     for (const auto& field : fields) {
       EXPECT_EQ(Field(bytes, field.offset, field.size), field.value) << "field at offset " << field.offset;
     }
@@ -370,9 +385,9 @@ TEST_F(BmpFiles, RenderOfAnythingButAWholeBmpDrawsNothing) {
   ASSERT_TRUE(picture.save(Path("picture.png"), "PNG"));
   ASSERT_TRUE(picture.save(Path("picture.jpg"), "JPEG"));
   ASSERT_TRUE(picture.save(Path("png_named.bmp"), "PNG"));
-  WriteBytes(Path("picture.gif"), Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                        0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
-                                        0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+  WriteBytes(Path("picture.gif"), Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                        0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
   ASSERT_TRUE(QImage(Path("picture.gif")).pixel(0, 0) == ToQRgb(kRed)) << "the GIF itself is sound";
   QDir(folder.path()).mkdir("folder.bmp");
   ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.bmp")).constData(), 0600), 0);

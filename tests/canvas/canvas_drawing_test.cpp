@@ -54,8 +54,8 @@ TEST(ColorConversion, ColourReferencesAndPixelsSwapRedAndBlue) {
     EXPECT_EQ(ToQRgb(pair.color), pair.pixel) << std::hex << pair.color;
     EXPECT_EQ(ToColorRef(pair.pixel), pair.color) << std::hex << pair.pixel;
   }
-  EXPECT_EQ(ToQRgb(0xAB123456), 0xFF563412u);       // the high byte is not part of the colour
-  EXPECT_EQ(ToColorRef(0x00563412), 0x00123456u);   // nor is the alpha
+  EXPECT_EQ(ToQRgb(0xAB123456), 0xFF563412u);      // the high byte is not part of the colour
+  EXPECT_EQ(ToColorRef(0x00563412), 0x00123456u);  // nor is the alpha
 }
 
 TEST_F(Drawing, ColoursReachThePictureSwapped) {
@@ -140,26 +140,43 @@ const int kFill = AsInt(kBlue);
 INSTANTIATE_TEST_SUITE_P(
     Boxes, DrawBoxCases,
     testing::Values(
-        BoxCase{"ExclusiveEndsOneInside", false, 0, 0, 4, 3, kNoFill, {"####..", "#..#..", "####..", "......", "......"}},
+        BoxCase{
+            "ExclusiveEndsOneInside", false, 0, 0, 4, 3, kNoFill, {"####..", "#..#..", "####..", "......", "......"}},
         BoxCase{"CornersInEitherOrder", false, 4, 3, 0, 0, kNoFill, {"####..", "#..#..", "####..", "......", "......"}},
         BoxCase{"MixedCorners", false, 4, 0, 0, 3, kNoFill, {"####..", "#..#..", "####..", "......", "......"}},
-        BoxCase{"InclusiveEndsOnTheCorner", true, 1, 1, 4, 3, kNoFill, {"......", ".####.", ".#..#.", ".####.", "......"}},
-        BoxCase{"FillWithLineColour", true, 1, 0, 4, 3, kFillWithLine, {".####.", ".####.", ".####.", ".####.", "......"}},
+        BoxCase{
+            "InclusiveEndsOnTheCorner", true, 1, 1, 4, 3, kNoFill, {"......", ".####.", ".#..#.", ".####.", "......"}},
+        BoxCase{
+            "FillWithLineColour", true, 1, 0, 4, 3, kFillWithLine, {".####.", ".####.", ".####.", ".####.", "......"}},
         BoxCase{"FillColour", true, 0, 0, 4, 4, kFill, {"#####.", "#bbb#.", "#bbb#.", "#bbb#.", "#####."}},
         BoxCase{"ClippedAtTheTopLeft", true, -2, -2, 2, 1, kFill, {"bb#...", "###...", "......", "......", "......"}},
-        BoxCase{"ClippedAtTheBottomRight", false, 3, 2, 9, 9, kFill, {"......", "......", "...###", "...#bb", "...#bb"}},
+        BoxCase{
+            "ClippedAtTheBottomRight", false, 3, 2, 9, 9, kFill, {"......", "......", "...###", "...#bb", "...#bb"}},
         BoxCase{"CoveringThePicture", true, -1, -1, 6, 5, kFill, {"bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb"}},
         BoxCase{"OneColumnWithFill", true, 3, 0, 3, 4, kFill, {"...#..", "...#..", "...#..", "...#..", "...#.."}},
         BoxCase{"TwoColumnsWithFill", true, 2, 1, 3, 3, kFill, {"......", "..##..", "..##..", "..##..", "......"}},
         BoxCase{"OnePixelInclusive", true, 5, 4, 5, 4, kFill, {"......", "......", "......", "......", ".....#"}},
-        BoxCase{"EmptyWhenExclusiveAndFlat", false, 2, 1, 2, 4, kFill, {"......", "......", "......", "......", "......"}},
+        BoxCase{
+            "EmptyWhenExclusiveAndFlat", false, 2, 1, 2, 4, kFill, {"......", "......", "......", "......", "......"}},
         BoxCase{"LeftOfThePicture", true, -9, 1, -2, 3, kFill, {"......", "......", "......", "......", "......"}},
         BoxCase{"RightOfThePicture", true, 7, 1, 20, 3, kFill, {"......", "......", "......", "......", "......"}},
         BoxCase{"AboveThePicture", true, 1, -8, 3, -1, kFill, {"......", "......", "......", "......", "......"}},
         BoxCase{"BelowThePicture", true, 1, 5, 3, 30, kFill, {"......", "......", "......", "......", "......"}},
-        BoxCase{"WholeIntRangeUnfilled", true, INT_MIN, INT_MIN, INT_MAX, INT_MAX, kNoFill,
+        BoxCase{"WholeIntRangeUnfilled",
+                true,
+                INT_MIN,
+                INT_MIN,
+                INT_MAX,
+                INT_MAX,
+                kNoFill,
                 {"......", "......", "......", "......", "......"}},
-        BoxCase{"WholeIntRangeExclusive", false, INT_MAX, INT_MAX, INT_MIN, INT_MIN, kFill,
+        BoxCase{"WholeIntRangeExclusive",
+                false,
+                INT_MAX,
+                INT_MAX,
+                INT_MIN,
+                INT_MIN,
+                kFill,
                 {"bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb"}}),
     [](const testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
 

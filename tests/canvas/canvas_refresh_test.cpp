@@ -81,7 +81,8 @@ TEST_F(Refresh, WithoutDeferralEveryOperationReachesTheScreenAtOnce) {
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"ClearTarget", [] { ClearTarget(AsInt(kRed), 0); }},
       {"DrawBox", [] { DrawBox(2, 2, 9, 7, 0, AsInt(kBlue), kFillWithLine, 0); }},
-      {"PrintText", [] {
+      {"PrintText",
+       [] {
          SetTextPos(5, 6);
          PrintText("  ");
        }},
@@ -162,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                      MarkTargetChanged(QRect(17, -5, 10, 7));
                    },
                    QRect(QPoint(17, 0), QPoint(19, 1))},
-        ChangeCase{"UnmarkedPixelWork",
-                   [](CanvasControl&) { TargetDC()->setPixel(7, 9, ToQRgb(kGreen)); }, kWhole},
+        ChangeCase{"UnmarkedPixelWork", [](CanvasControl&) { TargetDC()->setPixel(7, 9, ToQRgb(kGreen)); }, kWhole},
         ChangeCase{"PixelWorkAfterTheLastMark",
                    [](CanvasControl&) {
                      PutPixel(1, 1, kGreen);
@@ -212,9 +212,7 @@ TEST_F(Refresh, ScreenMatchesThePictureAfterEveryRefresh) {
   auto color = [&] { return AsInt(colors[random() % 5]); };
   for (int step = 0; step < 200; ++step) {
     switch (random() % 6) {
-      case 0:
-        DrawBox(coordinate(), coordinate(), coordinate(), coordinate(), 0, color(), color(), 0);
-        break;
+      case 0: DrawBox(coordinate(), coordinate(), coordinate(), coordinate(), 0, color(), color(), 0); break;
       case 1:
         PutPixel(static_cast<int>(random() % 20), static_cast<int>(random() % 16), static_cast<COLORREF>(color()));
         break;
@@ -230,9 +228,7 @@ TEST_F(Refresh, ScreenMatchesThePictureAfterEveryRefresh) {
       case 4:
         if (random() % 8 == 0) ClearTarget(color(), 0);
         break;
-      default:
-        RefreshCanvas();
-        ASSERT_TRUE(ShowsPicture(*canvas)) << "after step " << step;
+      default: RefreshCanvas(); ASSERT_TRUE(ShowsPicture(*canvas)) << "after step " << step;
     }
   }
 }

@@ -42,8 +42,8 @@ class SpriteFaultsTest : public testing::Test {
   int stamp(const QString& path) {
     const int beeps = BeepCount();
     stampRect_ = imageRect_ = kUntouched;
-    StampSprite(window_.get(), kCanvasId, QFile::encodeName(path).toStdString(), 0.0f, kTarget, 0, 0x00FF00FF, 0,
-                100, stampRect_, imageRect_);
+    StampSprite(window_.get(), kCanvasId, QFile::encodeName(path).toStdString(), 0.0f, kTarget, 0, 0x00FF00FF, 0, 100,
+                stampRect_, imageRect_);
     return BeepCount() - beeps;
   }
 
@@ -101,14 +101,15 @@ TEST_P(OddEntry, NeverBlocksAndDrawsNothing) {
   EXPECT_EQ(pixelsOtherThanBackground(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, OddEntry,
-    testing::Values(EntryCase{"DevZero", "", "/dev/zero", false}, EntryCase{"DevNull", "", "/dev/null", false},
-                    EntryCase{"DevUrandom", "", "/dev/urandom", false},
-                    EntryCase{"LinkToDevZero", "/dev/zero", "", false},
-                    EntryCase{"LinkToItself", "sprite.png", "", false},
-                    EntryCase{"DanglingLink", "gone.png", "", false}, EntryCase{"LinkToAFolder", "/tmp", "", true}),
-    [](const testing::TestParamInfo<EntryCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Entries, OddEntry,
+                         testing::Values(EntryCase{"DevZero", "", "/dev/zero", false},
+                                         EntryCase{"DevNull", "", "/dev/null", false},
+                                         EntryCase{"DevUrandom", "", "/dev/urandom", false},
+                                         EntryCase{"LinkToDevZero", "/dev/zero", "", false},
+                                         EntryCase{"LinkToItself", "sprite.png", "", false},
+                                         EntryCase{"DanglingLink", "gone.png", "", false},
+                                         EntryCase{"LinkToAFolder", "/tmp", "", true}),
+                         [](const testing::TestParamInfo<EntryCase>& param) { return param.param.name; });
 
 // A path of folders whose whole length is `length` characters, ending in `name`.
 QString DeepPath(const QString& base, int length, const QString& name) {

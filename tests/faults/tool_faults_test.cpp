@@ -28,10 +28,8 @@ constexpr int kSpriteCentreY = 125;
 
 // Parameterised cases print as their names.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 bool IsFifo(const QString& path) {
   struct stat info {};

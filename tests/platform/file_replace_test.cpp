@@ -30,7 +30,8 @@ class FileReplace : public testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
   }
   QStringList Entries() const {
-    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   }
 
   QTemporaryDir folder;
@@ -61,7 +62,8 @@ TEST_F(FileReplace, FolderThatTakesNoNewFileRewritesTheFileInPlace) {
   Write("longer.ini", "12345");
   Write("shorter.ini", "a much longer old text");
   const ProtectedFolder guard(folder.path());
-  if (!guard.isProtected()) GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  if (!guard.isProtected())
+    GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
   EXPECT_TRUE(ReplaceFileContents(Path("longer.ini"), "1234567890"));
   EXPECT_TRUE(ReplaceFileContents(Path("shorter.ini"), "short"));
   EXPECT_FALSE(ReplaceFileContents(Path("missing.ini"), "new"));
@@ -90,9 +92,10 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
   EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
   ::close(held);
   EXPECT_EQ(Read("session.bmp"), "new");
-  EXPECT_EQ(Entries(), (QStringList{"session.bmp", "session.bmp.old", "session.bmp.saving.", "session.bmp.saving.folder",
-                                    "session.bmp.saving.held01", "session.bmp.saving.link01", "session.bmp.saving.toolong",
-                                    "world.png.saving.Ab3dE9"}));
+  EXPECT_EQ(Entries(),
+            (QStringList{"session.bmp", "session.bmp.old", "session.bmp.saving.", "session.bmp.saving.folder",
+                         "session.bmp.saving.held01", "session.bmp.saving.link01", "session.bmp.saving.toolong",
+                         "world.png.saving.Ab3dE9"}));
   EXPECT_EQ(Read("session.bmp.old"), "the user's copy");
 }
 

@@ -46,22 +46,16 @@ struct EntryCase {
 };
 
 TEST_F(FileSystem, FileAndFolderRules) {
-  const EntryCase cases[] = {
-      {"", false, false},
-      {"file.txt", true, false},
-      {"missing.txt", false, false},
-      {"folder", false, true},
-      {"folder/", false, true},
-      {"file.txt/", false, false},
-      {"a?b", false, false},   // exists, but a name with "?" never does
-      {"a*b", false, false},   // nor one with "*"
-      {"c:", false, false},    // nor one ending in ":"
-      {"fifo", true, false},
-      {"loop", true, false},      // the link itself is an entry
-      {"dangling", true, false},
-      {"to_file", true, false},
-      {"to_folder", false, true},
-  };
+  const EntryCase cases[] =
+      {
+          {"", false, false},        {"file.txt", true, false}, {"missing.txt", false, false},
+          {"folder", false, true},   {"folder/", false, true},  {"file.txt/", false, false},
+          {"a?b", false, false},                             // exists, but a name with "?" never does
+          {"a*b", false, false},                             // nor one with "*"
+          {"c:", false, false},                              // nor one ending in ":"
+          {"fifo", true, false},     {"loop", true, false},  // the link itself is an entry
+          {"dangling", true, false}, {"to_file", true, false},  {"to_folder", false, true},
+      };
   alarm(30);  // opening the FIFO would block: end the test instead of hanging
   for (const EntryCase& entry : cases) {
     const QString path = Path(QString::fromLatin1(entry.name));

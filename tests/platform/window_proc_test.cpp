@@ -31,12 +31,8 @@ struct PositionCase {
 TEST(WindowProc, MousePositionsArePackedInto16BitsWithWrapAround) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const PositionCase cases[] = {
-      {10.7, -0.5, 10, -1},
-      {32767.0, -32768.0, 32767, -32768},
-      {32768.0, -32769.0, -32768, 32767},
-      {40000.5, 65541.0, -25536, 5},
-      {3.0e9, -3.0e9, 24064, -24064},
-      {1e300, -1e300, 0, 0},
+      {10.7, -0.5, 10, -1},          {32767.0, -32768.0, 32767, -32768}, {32768.0, -32769.0, -32768, 32767},
+      {40000.5, 65541.0, -25536, 5}, {3.0e9, -3.0e9, 24064, -24064},     {1e300, -1e300, 0, 0},
       {kInfinity, -kInfinity, 0, 0},
   };
   QWidget control;

@@ -42,7 +42,8 @@ QImage Pattern(QImage::Format format) {
 QImage Photo() {
   QImage image(kWidth * 3, kHeight * 3, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256 ^ (x & 8 ? 0x55 : 0)));
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256 ^ (x & 8 ? 0x55 : 0)));
   }
   return image;
 }
@@ -167,12 +168,14 @@ const CorpusCase kCorpus[] = {
      Outcome::kQtOnly},
     {"GammaOfSrgbAlone", "png",
      [] {
-       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}});
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
+                       {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}});
      },
      Outcome::kQtOnly},
     {"GammaOneAlone", "png",
      [] {
-       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x01\x86\xA0", 4)}});
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
+                       {{"gAMA", QByteArray("\x00\x01\x86\xA0", 4)}});
      },
      Outcome::kQtOnly},
     {"Chromaticities", "png",
@@ -189,16 +192,21 @@ const CorpusCase kCorpus[] = {
      Outcome::kQtOnly},
     {"GammaAlone", "png",
      [] {
-       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
+                       {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
      },
      Outcome::kQtOnly},
     {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kQtOnly},
     {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly},
     {"GreyKeyed", "png",
-     [] { return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({37})}}); },
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({37})}});
+     },
      Outcome::kFast},
     {"GreyKeyBeyondEightBits", "png",
-     [] { return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({300})}}); },
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({300})}});
+     },
      Outcome::kFast},
     {"GreyWithAlpha", "png", [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, Rows(kWidth, kHeight, 2)); },
      Outcome::kFast},
@@ -209,7 +217,9 @@ const CorpusCase kCorpus[] = {
      },
      Outcome::kFast},
     {"RgbKeyBeyondEightBits", "png",
-     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"tRNS", Big16({0x1FF, 0, 0})}}); },
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"tRNS", Big16({0x1FF, 0, 0})}});
+     },
      Outcome::kQtOnly},
     {"RgbaHandMade", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4)); },
      Outcome::kFast},
@@ -246,7 +256,9 @@ const CorpusCase kCorpus[] = {
      },
      Outcome::kFast},
     {"PaletteIndicesPastItsEnd", "png",
-     [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}}); },
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}});
+     },
      Outcome::kQtOnly},
     {"PaletteWithFewerAlphasThanColours", "png",
      [] {
@@ -269,10 +281,9 @@ const CorpusCase kCorpus[] = {
     {"JpegLowQuality", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(20); }); },
      Outcome::kFast},
     {"JpegProgressive", "jpg",
-     [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }); },
-     Outcome::kFast},
-    {"JpegOptimized", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setOptimizedWrite(true); }); },
-     Outcome::kFast},
+     [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }); }, Outcome::kFast},
+    {"JpegOptimized", "jpg",
+     [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setOptimizedWrite(true); }); }, Outcome::kFast},
     {"JpegGrey", "jpg", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); },
      Outcome::kFast},
     {"JpegSmallOdd", "jpg", [] { return Written(Pattern(QImage::Format_RGB32), "jpeg"); }, Outcome::kFast},

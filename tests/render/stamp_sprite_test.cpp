@@ -7,8 +7,8 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdio>
 #include <concepts>
+#include <cstdio>
 #include <ostream>
 
 #include "canvas/canvas_engine.h"
@@ -31,10 +31,10 @@ constexpr StampRect kUntouched{-7777, -7777, -7777, -7777};
 
 // Parameterised cases print as their names.
 template <typename Case>
-  requires requires(const Case& c) { { c.name } -> std::convertible_to<const char*>; }
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-  return out << c.name;
+requires requires(const Case& c) {
+  { c.name } -> std::convertible_to<const char*>;
 }
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 
 struct StampCall {
   float angle = 0.0f;
@@ -68,8 +68,8 @@ class StampSpriteTest : public testing::Test {
   void Stamp(const QString& path, const StampCall& call = {}) { Stamp(Narrow(path), call); }
   void Stamp(const std::string& nativePath, const StampCall& call = {}) {
     stampRect_ = imageRect_ = kUntouched;
-    StampSprite(window_.window(), kCanvasId, nativePath, call.angle, call.target, call.centered,
-                call.transparentColor, call.showOutlines, call.zoomPercent, stampRect_, imageRect_);
+    StampSprite(window_.window(), kCanvasId, nativePath, call.angle, call.target, call.centered, call.transparentColor,
+                call.showOutlines, call.zoomPercent, stampRect_, imageRect_);
   }
 
   // The canvas as it should look: the background with `image` copied 1:1 at (x, y), leaving out
@@ -517,13 +517,14 @@ TEST_P(ZoomExtreme, DrawsNothingAndReportsTheRectangles) {
   ExpectCanvasUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zooms, ZoomExtreme,
-    testing::Values(ZoomExtremeCase{"HundredMillion", 100000000, {-828410, -828410, 4828449, 4828449},
-                                    {20, 20, 4000019, 4000019}},
-                    ZoomExtremeCase{"Zero", 0, {17, 17, 22, 22}, {20, 20, 19, 19}},
-                    ZoomExtremeCase{"Negative", -100, {12, 12, 23, 23}, {20, 20, 15, 15}}),
-    [](const testing::TestParamInfo<ZoomExtremeCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomExtreme,
+                         testing::Values(ZoomExtremeCase{"HundredMillion",
+                                                         100000000,
+                                                         {-828410, -828410, 4828449, 4828449},
+                                                         {20, 20, 4000019, 4000019}},
+                                         ZoomExtremeCase{"Zero", 0, {17, 17, 22, 22}, {20, 20, 19, 19}},
+                                         ZoomExtremeCase{"Negative", -100, {12, 12, 23, 23}, {20, 20, 15, 15}}),
+                         [](const testing::TestParamInfo<ZoomExtremeCase>& param) { return param.param.name; });
 
 struct MissingCase {
   const char* name;

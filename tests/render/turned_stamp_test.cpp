@@ -24,18 +24,18 @@ struct SweepCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) {
-  return out << "image " << c.imageWidth << " x " << c.imageHeight << " zoom " << c.zoom << " angle "
-             << c.angle << " target (" << c.target.x << ", " << c.target.y << ") centered " << c.centered
-             << " canvas " << c.canvasWidth << " x " << c.canvasHeight << " transparentColor 0x" << std::hex
-             << c.transparentColor << std::dec;
+  return out << "image " << c.imageWidth << " x " << c.imageHeight << " zoom " << c.zoom << " angle " << c.angle
+             << " target (" << c.target.x << ", " << c.target.y << ") centered " << c.centered << " canvas "
+             << c.canvasWidth << " x " << c.canvasHeight << " transparentColor 0x" << std::hex << c.transparentColor
+             << std::dec;
 }
 
 // A few colours, so that image pixels often equal the key.
 constexpr QRgb kPalette[] = {0xFFFF00FF, 0xFF000000, 0xFFFFFFFF, 0xFF3366CC, 0xFFCC6633, 0xFF00FF00};
 // Transparent colours: the palette as colour references, one with a high byte set, and the three
 // values that a bitmap's colours treat specially.
-constexpr COLORREF kKeys[] = {0x00FF00FF, 0x00000000, 0x00FFFFFF, 0x00CC6633, 0x01FF00FF,
-                              0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD};
+constexpr COLORREF kKeys[] = {0x00FF00FF, 0x00000000, 0x00FFFFFF, 0x00CC6633,
+                              0x01FF00FF, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD};
 
 // A decoded image, opaque or with random transparency, mostly of palette colours in runs.
 QImage RandomImage(std::mt19937& random, int width, int height) {
@@ -60,16 +60,21 @@ SweepCase RandomCase(std::mt19937& random) {
   std::uniform_int_distribution<int> size(1, 24), zoom(0, 5), canvas(1, 70), place(-60, 110), flag(0, 1);
   std::uniform_real_distribution<float> angle(-7.0f, 7.0f);
   constexpr int kZooms[] = {25, 50, 100, 100, 200, 400};
-  SweepCase c{size(random), size(random), kZooms[zoom(random)], angle(random), {place(random), place(random)},
-              flag(random), canvas(random), canvas(random),
+  SweepCase c{size(random),
+              size(random),
+              kZooms[zoom(random)],
+              angle(random),
+              {place(random), place(random)},
+              flag(random),
+              canvas(random),
+              canvas(random),
               kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)]};
   if (flag(random) == 0) c.angle = std::round(c.angle / 1.57079632679489662f) * 1.57079632679489662f;
   return c;
 }
 
 void CompareWithReference(const SweepCase& c, std::mt19937& random) {
-  const StampGeometry g =
-      ComputeStampGeometry(c.imageWidth, c.imageHeight, c.angle, c.target, c.centered, c.zoom);
+  const StampGeometry g = ComputeStampGeometry(c.imageWidth, c.imageHeight, c.angle, c.target, c.centered, c.zoom);
   const QImage decoded = RandomImage(random, c.imageWidth, c.imageHeight);
   const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
   const bool drawable = width > 0 && height > 0;
@@ -81,16 +86,15 @@ void CompareWithReference(const SweepCase& c, std::mt19937& random) {
   ReferenceStamp(expected, whole, g, c.transparentColor);
   const ScaledSprite part =
       drawable ? ScaleOverBlack(decoded, width, height, SampledImagePart(g, canvas.size())) : ScaledSprite{};
-  const QRect changed =
-      StampTurned(canvas, part, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor));
+  const QRect changed = StampTurned(canvas, part, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor));
 
   for (int y = 0; y < canvas.height(); ++y) {
     for (int x = 0; x < canvas.width(); ++x) {
       ASSERT_EQ(canvas.pixel(x, y), expected.pixel(x, y)) << "at (" << x << ", " << y << ") for " << c;
       if (expected.pixel(x, y) != 0xFF808080) {
-        ASSERT_TRUE(changed.contains(x, y)) << "changed area " << changed.x() << ", " << changed.y() << " "
-                                            << changed.width() << " x " << changed.height() << " misses (" << x
-                                            << ", " << y << ") for " << c;
+        ASSERT_TRUE(changed.contains(x, y))
+            << "changed area " << changed.x() << ", " << changed.y() << " " << changed.width() << " x "
+            << changed.height() << " misses (" << x << ", " << y << ") for " << c;
       }
     }
   }
@@ -111,13 +115,13 @@ TEST(TurnedStamp, MatchesTheTwoStepCopyAtTheEdges) {
   std::mt19937 random(7);
   constexpr float kQuarter = 1.57079632679489662f;
   const SweepCase cases[] = {
-      {1, 1, 100, 0.0f, {5, 5}, 0, 20, 20, 0x00FF00FF},      {1, 30, 100, 0.3f, {10, 2}, 1, 40, 40, 0},
-      {30, 1, 100, 2.0f, {10, 20}, 1, 40, 40, 0},            {12, 7, 100, kQuarter, {10, 10}, 1, 30, 30, 0},
-      {12, 7, 100, 2 * kQuarter, {10, 10}, 1, 30, 30, 0},    {12, 7, 100, -kQuarter, {10, 10}, 1, 30, 30, 0},
-      {9, 9, 100, 0.8f, {-40, 10}, 1, 30, 30, 0},            {9, 9, 100, 0.8f, {70, 10}, 1, 30, 30, 0},
-      {9, 9, 100, 0.8f, {10, -40}, 1, 30, 30, 0},            {9, 9, 100, 0.8f, {10, 70}, 1, 30, 30, 0},
-      {20, 20, 200, 0.4f, {3, 3}, 1, 5, 4, 0x00FFFFFF},      {4, 4, -100, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFF},
-      {4, 4, 0, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFE},       {5, 3, 100, 0.0f, {0, 0}, 0, 30, 30, 0x00FF00FF},
+      {1, 1, 100, 0.0f, {5, 5}, 0, 20, 20, 0x00FF00FF},   {1, 30, 100, 0.3f, {10, 2}, 1, 40, 40, 0},
+      {30, 1, 100, 2.0f, {10, 20}, 1, 40, 40, 0},         {12, 7, 100, kQuarter, {10, 10}, 1, 30, 30, 0},
+      {12, 7, 100, 2 * kQuarter, {10, 10}, 1, 30, 30, 0}, {12, 7, 100, -kQuarter, {10, 10}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {-40, 10}, 1, 30, 30, 0},         {9, 9, 100, 0.8f, {70, 10}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {10, -40}, 1, 30, 30, 0},         {9, 9, 100, 0.8f, {10, 70}, 1, 30, 30, 0},
+      {20, 20, 200, 0.4f, {3, 3}, 1, 5, 4, 0x00FFFFFF},   {4, 4, -100, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFF},
+      {4, 4, 0, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFE},   {5, 3, 100, 0.0f, {0, 0}, 0, 30, 30, 0x00FF00FF},
   };
   for (const SweepCase& c : cases) {
     CompareWithReference(c, random);

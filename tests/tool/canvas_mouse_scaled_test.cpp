@@ -24,7 +24,8 @@ void MoveOnCanvas(QWidget* canvas, QPoint at) {
   QTest::mouseMove(canvas->window()->windowHandle(), canvas->mapTo(canvas->window(), at));
 }
 void ReleaseOnCanvas(QWidget* canvas, QPoint at) {
-  QTest::mouseRelease(canvas->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, canvas->mapTo(canvas->window(), at));
+  QTest::mouseRelease(canvas->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      canvas->mapTo(canvas->window(), at));
 }
 
 TEST_F(CanvasMouseScaledTest, ClickAndDragUseCanvasPixels) {

@@ -33,8 +33,8 @@ constexpr unsigned kLightBlue = 0x00E6D8AD;
       const QPoint at = topLeft + QPoint(x, y);
       if (qAlpha(pixel) != 255 || qRgb(0, 0, 0) == (pixel | 0xFF000000u) || !picture.rect().contains(at)) continue;
       if ((picture.pixel(at) | 0xFF000000u) != (pixel | 0xFF000000u)) {
-        return ::testing::AssertionFailure() << "sprite pixel (" << x << ", " << y << ") differs at (" << at.x() << ", "
-                                             << at.y() << ")";
+        return ::testing::AssertionFailure()
+               << "sprite pixel (" << x << ", " << y << ") differs at (" << at.x() << ", " << at.y() << ")";
       }
       ++compared;
     }
@@ -219,10 +219,10 @@ TEST_F(CanvasMouseTest, CentredDragOffsetRoundsTheSquareCentreHalfToEven) {
   };
   // (right - left) / 2 + left - x, each half going to the even neighbour.
   const Case cases[] = {
-      {{129, 54, 270, 195}, {129, 54}, {70, 70}},    // 70.5 -> 70
+      {{129, 54, 270, 195}, {129, 54}, {70, 70}},      // 70.5 -> 70
       {{130, 55, 271, 196}, {129 + 2, 56}, {70, 70}},  // 70.5 + 130 - 131 = 69.5 -> 70
       {{100, 100, 110, 120}, {105, 110}, {0, 0}},
-      {{-20, -20, 20, 21}, {-10, 0}, {10, 0}},       // y: 20.5 - 20 - 0 = 0.5 -> 0
+      {{-20, -20, 20, 21}, {-10, 0}, {10, 0}},  // y: 20.5 - 20 - 0 = 0.5 -> 0
   };
   for (const Case& c : cases) {
     toolState.lastStampRect = c.square;
@@ -288,7 +288,8 @@ TEST_F(CanvasMouseTest, MovesWithoutTheCaptureChangeNothing) {
     bool ctrl;
     bool captureTakenAway;
   };
-  for (const Case& c : {Case{"after a plain press", false, false}, Case{"after the capture was taken away", true, true}}) {
+  for (const Case& c :
+       {Case{"after a plain press", false, false}, Case{"after the capture was taken away", true, true}}) {
     SCOPED_TRACE(c.how);
     start();
     const QPoint at = Centre(toolState.lastStampRect);
@@ -343,36 +344,37 @@ void SendMove(QWidget* widget, QPoint at, Qt::MouseButtons buttons) {
   QApplication::sendEvent(widget, &move);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LostReleaseTest,
-    ::testing::Values(LostReleaseCase{"Minimised",
-                                      [](QWidget* window, QWidget*, QPoint) {
-                                        window->showMinimized();
-                                        QApplication::processEvents();
-                                        window->showNormal();
-                                      }},
-                      LostReleaseCase{"Hidden",
-                                      [](QWidget* window, QWidget*, QPoint) {
-                                        window->hide();
-                                        QApplication::processEvents();
-                                        window->show();
-                                      }},
-                      LostReleaseCase{"DialogTookInput",
-                                      [](QWidget*, QWidget*, QPoint) {
-                                        QTimer::singleShot(0, [] {
-                                          if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-                                        });
-                                        CanvasMouseTest::command(ID_SELECT);  // Ctrl+O mid-drag
-                                      }},
-                      LostReleaseCase{"MoveWithTheButtonUp",
-                                      [](QWidget*, QWidget* canvas, QPoint cursor) {
-                                        SendMove(canvas, cursor + QPoint(5, 5), Qt::NoButton);
-                                      }},
-                      LostReleaseCase{"PressWithoutARelease",
-                                      [](QWidget*, QWidget* canvas, QPoint cursor) {
-                                        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, cursor);
-                                      }}),
-    [](const auto& test) { return std::string(test.param.how); });
+INSTANTIATE_TEST_SUITE_P(Ways, LostReleaseTest,
+                         ::testing::Values(LostReleaseCase{"Minimised",
+                                                           [](QWidget* window, QWidget*, QPoint) {
+                                                             window->showMinimized();
+                                                             QApplication::processEvents();
+                                                             window->showNormal();
+                                                           }},
+                                           LostReleaseCase{"Hidden",
+                                                           [](QWidget* window, QWidget*, QPoint) {
+                                                             window->hide();
+                                                             QApplication::processEvents();
+                                                             window->show();
+                                                           }},
+                                           LostReleaseCase{"DialogTookInput",
+                                                           [](QWidget*, QWidget*, QPoint) {
+                                                             QTimer::singleShot(0, [] {
+                                                               if (QWidget* dialog = QApplication::activeModalWidget())
+                                                                 dialog->close();
+                                                             });
+                                                             CanvasMouseTest::command(ID_SELECT);  // Ctrl+O mid-drag
+                                                           }},
+                                           LostReleaseCase{"MoveWithTheButtonUp",
+                                                           [](QWidget*, QWidget* canvas, QPoint cursor) {
+                                                             SendMove(canvas, cursor + QPoint(5, 5), Qt::NoButton);
+                                                           }},
+                                           LostReleaseCase{"PressWithoutARelease",
+                                                           [](QWidget*, QWidget* canvas, QPoint cursor) {
+                                                             QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier,
+                                                                               cursor);
+                                                           }}),
+                         [](const auto& test) { return std::string(test.param.how); });
 
 TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerNotch) {
   start();
@@ -384,9 +386,9 @@ TEST_F(CanvasMouseTest, WheelStepsFiveDegreesPerNotch) {
     int degrees;
   };
   // A classic wheel sends one notch an event; an event of several notches turns by each of them.
-  const Step steps[] = {{WHEEL_DELTA, "Angle:   5", 5},         {-WHEEL_DELTA, "Angle:   0", 0},
-                        {-WHEEL_DELTA, "Angle:  -5", -5},       {2 * WHEEL_DELTA, "Angle:   5", 5},
-                        {-32768, "Angle:  -1360", -1360},       {32767, "Angle:   0", 0}};
+  const Step steps[] = {{WHEEL_DELTA, "Angle:   5", 5},   {-WHEEL_DELTA, "Angle:   0", 0},
+                        {-WHEEL_DELTA, "Angle:  -5", -5}, {2 * WHEEL_DELTA, "Angle:   5", 5},
+                        {-32768, "Angle:  -1360", -1360}, {32767, "Angle:   0", 0}};
   for (const Step& step : steps) {
     turnWheel(step.delta);
     EXPECT_EQ(angleLabel()->text(), QString::fromLatin1(step.label)) << "delta " << step.delta;
@@ -420,7 +422,8 @@ TEST_F(CanvasMouseTest, SmallWheelStepsAddUpToWholeNotches) {
       const bool turned = c.degrees[event] != shown;
       shown = c.degrees[event];
       EXPECT_EQ(toolState.angle, DegreesToRadians(shown)) << "event " << event;
-      EXPECT_EQ(angleLabel()->text().remove(QLatin1Char(' ')), QStringLiteral("Angle:%1").arg(shown)) << "event " << event;
+      EXPECT_EQ(angleLabel()->text().remove(QLatin1Char(' ')), QStringLiteral("Angle:%1").arg(shown))
+          << "event " << event;
       EXPECT_EQ(canvasPicture() != before, turned) << "event " << event << " stamps only on a whole notch";
     }
     close();
@@ -577,7 +580,10 @@ TEST_F(CanvasMouseTest, ReleaseAlwaysFocusesTheFileNameBox) {
     void (*act)(CanvasMouseTest&);
   };
   const Case cases[] = {
-      {"plain click", [](CanvasMouseTest& t) { t.click({300, 200}); }},
+      {"plain click",
+       [](CanvasMouseTest& t) {
+         t.click({300, 200});
+       }},
       {"Ctrl-drag",
        [](CanvasMouseTest& t) {
          const QPoint at = Centre(toolState.lastStampRect);
@@ -585,7 +591,10 @@ TEST_F(CanvasMouseTest, ReleaseAlwaysFocusesTheFileNameBox) {
          t.moveTo(at + QPoint(20, 10));
          t.release(at + QPoint(20, 10));
        }},
-      {"release without a press", [](CanvasMouseTest& t) { t.release({50, 50}); }},
+      {"release without a press",
+       [](CanvasMouseTest& t) {
+         t.release({50, 50});
+       }},
   };
   for (const Case& c : cases) {
     fileNameBox()->clearFocus();
@@ -604,7 +613,10 @@ TEST_F(CanvasMouseTest, MissingSpriteBeepsAndKeepsTheRectangles) {
     void (*act)(CanvasMouseTest&);
   };
   const Case cases[] = {
-      {"click", 1, [](CanvasMouseTest& t) { t.click({300, 200}); }},
+      {"click", 1,
+       [](CanvasMouseTest& t) {
+         t.click({300, 200});
+       }},
       {"drag step", 1,
        [](CanvasMouseTest& t) {
          const QPoint at = Centre(toolState.lastStampRect);

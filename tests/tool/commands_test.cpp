@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -85,7 +85,11 @@ struct BoxSeen {
 };
 
 BoxSeen LookAt(QMessageBox* box) {
-  return {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->parentWidget() == nullptr,
+  return {box->text(),
+          box->windowTitle(),
+          box->icon(),
+          box->standardButtons(),
+          box->parentWidget() == nullptr,
           box->windowModality() == Qt::NonModal && QGuiApplication::modalWindow() == nullptr};
 }
 
@@ -495,8 +499,8 @@ TEST_P(SelectTest, DoesNotCreateAMissingImagesFolder) {
 
 TEST_P(SelectTest, CutsALongPathTo259Characters) {
   open();
-  const QString chosen = folder() + QString(200, QLatin1Char('d')) + QLatin1Char('/') +
-                         QString(90, QLatin1Char('f')) + QStringLiteral(".bmp");
+  const QString chosen = folder() + QString(200, QLatin1Char('d')) + QLatin1Char('/') + QString(90, QLatin1Char('f')) +
+                         QStringLiteral(".bmp");
   ASSERT_GT(chosen.size(), 300);
   writeImage(chosen);
   select(chosen);
@@ -585,7 +589,8 @@ TEST_F(CommandsTest, ZoomCyclesAndRebuildsTheToolbar) {
   openWithBar({QStringLiteral("Zoom=25")});
   const QImage before = canvasPicture();
   QString shown = QStringLiteral(" 25 %");
-  for (const auto& [zoom, caption] : {std::pair{50, " 50 %"}, {100, "100%"}, {200, "200%"}, {400, "400%"}, {25, " 25 %"}}) {
+  for (const auto& [zoom, caption] :
+       {std::pair{50, " 50 %"}, {100, "100%"}, {200, "200%"}, {400, "400%"}, {25, " 25 %"}}) {
     QToolButton* button = toolbarButton(shown);
     ASSERT_NE(button, nullptr) << shown.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -618,7 +623,8 @@ TEST_F(CommandsTest, LocalHelpPrintsTheLinesOverThePicture) {
   give(kLocalHelp, Way::Key);
   const QImage after = canvasPicture();
   EXPECT_TRUE(InstructionLinesShow(after));
-  EXPECT_EQ(after.copy(0, 90, after.width(), after.height() - 90), before.copy(0, 90, before.width(), before.height() - 90))
+  EXPECT_EQ(after.copy(0, 90, after.width(), after.height() - 90),
+            before.copy(0, 90, before.width(), before.height() - 90))
       << "the rest of the picture stays, the bar with it";
 }
 

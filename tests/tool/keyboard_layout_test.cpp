@@ -1,10 +1,10 @@
 // The accelerators under non-Latin keyboard layouts: key presses as the window system delivers
 // them, with the key's own character and its XKB key code, into the real main window.
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "tests/tool/main_window_fixture.h"
 #include "tool/tool_state.h"

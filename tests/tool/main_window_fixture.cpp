@@ -1,5 +1,6 @@
 #include "tests/tool/main_window_fixture.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
@@ -108,12 +108,13 @@ bool HasBlack(const QImage& picture, const QRect& area) {
 ::testing::AssertionResult ShowsAngleTextsWhole(const QLabel& label) {
   const int room = label.contentsRect().width();
   for (const char* angle : {"12.5", "-12.5", "-100", "2500", "-9999", "88888", "1E+9", "-1E+9", ".5", "0"}) {
-    const QString text = QStringLiteral("Angle:  ") + (angle[0] == '-' ? QString() : QStringLiteral(" ")) + QString::fromLatin1(angle);
+    const QString text =
+        QStringLiteral("Angle:  ") + (angle[0] == '-' ? QString() : QStringLiteral(" ")) + QString::fromLatin1(angle);
     const int width = label.fontMetrics().horizontalAdvance(text);
     if (width > room) {
-      return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" is " << width << " pixels wide, the label has "
-                                           << room << " (" << label.font().family().toStdString() << ", "
-                                           << label.font().pointSizeF() << " pt)";
+      return ::testing::AssertionFailure()
+             << '"' << text.toStdString() << "\" is " << width << " pixels wide, the label has " << room << " ("
+             << label.font().family().toStdString() << ", " << label.font().pointSizeF() << " pt)";
     }
   }
   return ::testing::AssertionSuccess();

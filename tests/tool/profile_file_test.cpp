@@ -60,9 +60,13 @@ class ProfileFileTest : public testing::Test {
 
 TEST_F(ProfileFileTest, FirstRunFileHoldsTheSectionAndTheKeysInTheOrderSet) {
   const std::vector<std::pair<QString, QString>> keys = {
-      {"Left", " 200"},   {"Top", " 200"},  {"Width", " 630"},
-      {"Height", " 400"}, {"FileName", "/opt/rotamark/sprites/world.png"},
-      {"Theta", "-35"},   {"Zoom", " 100"},
+      {"Left", " 200"},
+      {"Top", " 200"},
+      {"Width", " 630"},
+      {"Height", " 400"},
+      {"FileName", "/opt/rotamark/sprites/world.png"},
+      {"Theta", "-35"},
+      {"Zoom", " 100"},
   };
   ProfileDocument document = ProfileDocument::Load(settingsPath());
   EXPECT_EQ(document.value(kAll, "Left", kDefault), kDefault);
@@ -105,12 +109,17 @@ TEST_F(ProfileFileTest, HandWrittenFileReadsTheKeysOfItsAllSection) {
     const char* key;
     QString expected;
   } cases[] = {
-      {"All", "Left", "12"},          {"ALL", "ZOOM", "150"},
-      {"all", "Theta", "12.5"},       {"All", "FileName", ""},
-      {"All", "Top", kDefault},       {"All", "Width", kDefault},
+      {"All", "Left", "12"},
+      {"ALL", "ZOOM", "150"},
+      {"all", "Theta", "12.5"},
+      {"All", "FileName", ""},
+      {"All", "Top", kDefault},
+      {"All", "Width", kDefault},
       {"All", "Note without an equals sign", kDefault},
-      {"Window", "Left", "999"},      {"Other", "top", "777"},
-      {"Other", "Width", "1"},        {"Missing", "Left", kDefault},
+      {"Window", "Left", "999"},
+      {"Other", "top", "777"},
+      {"Other", "Width", "1"},
+      {"Missing", "Left", kDefault},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -171,7 +180,10 @@ TEST_F(ProfileFileTest, ValueFormsAndLineForms) {
       {"text after section", "[All] ; settings\nName=x\n", "Name", "x"},
       {"byte-order mark", "\xEF\xBB\xBF[All]\nName=bom\n", "Name", "bom"},
       {"CR LF", "[All]\r\nName=crlf\r\n", "Name", "crlf"},
-      {"UTF-8 value", "[All]\nName=Gr\xC3\xBC\xC3\x9F" "e\n", "Name", QString::fromUtf8("Gr\u00FC\u00DFe")},
+      {"UTF-8 value",
+       "[All]\nName=Gr\xC3\xBC\xC3\x9F"
+       "e\n",
+       "Name", QString::fromUtf8("Gr\u00FC\u00DFe")},
       {"ASCII case folded", "[All]\nN\xC3\x84ME=1\n", "n\xC3\x84me", "1"},
       {"non-ASCII case kept", "[All]\nN\xC3\x84ME=1\n", "n\xC3\xA4me", kDefault},
       {"cut to 259", "[All]\nName=" + QByteArray(300, 'x') + "\n", "Name", QString(259, u'x')},
@@ -231,8 +243,8 @@ TEST_F(ProfileFileTest, BytesThatAreNotUtf8SurviveARewrite) {
 }
 
 TEST_F(ProfileFileTest, LongLineLoadsAndSurvivesASave) {
-  const QByteArray before = "[All]\nLong=" + QByteArray(100000, 'y') + "\nLeft=1\n[Other]\nHuge=" +
-                            QByteArray(100000, 'z');
+  const QByteArray before =
+      "[All]\nLong=" + QByteArray(100000, 'y') + "\nLeft=1\n[Other]\nHuge=" + QByteArray(100000, 'z');
   ProfileDocument document = loadWritten(before);
   EXPECT_EQ(document.value(kAll, "Long", kDefault), QString(ProfileDocument::kMaxValueLength, u'y'));
   EXPECT_EQ(document.value("Other", "Huge", kDefault), QString(ProfileDocument::kMaxValueLength, u'z'));

@@ -4,8 +4,7 @@
 
 #include <QProcess>
 
-ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform,
-                      int milliseconds) {
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform, int milliseconds) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("DISPLAY"));

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 
 #include <optional>
@@ -64,7 +64,8 @@ class SettingsTest : public MainWindowTest {
   // four line rows and one colour everywhere below them.
   void expectLinesOnly() const {
     const QImage picture = canvasPicture();
-    for (int y : {10, 30, 50, 70}) EXPECT_GT(PixelsOf(picture, QRect(10, y, 300, 14), 0), 0) << "instruction line at y=" << y;
+    for (int y : {10, 30, 50, 70})
+      EXPECT_GT(PixelsOf(picture, QRect(10, y, 300, 14), 0), 0) << "instruction line at y=" << y;
     const QRect below(0, kBelowInstructionLines, picture.width(), picture.height() - kBelowInstructionLines);
     EXPECT_TRUE(AllOneColour(picture, below, kLightBlue)) << "nothing is drawn below the instruction lines";
   }
@@ -77,59 +78,73 @@ TEST_F(SettingsTest, FirstRunWritesEveryKeyInTableOrder) {
   close();
   const StampRect stamp = toolState.lastStampRect;
   ASSERT_NE(stamp.right, 0) << "a first run stamps the default sprite";
-  const QByteArray expected = "[All]\n"
-                              "Left= 200\n"
-                              "Top= 200\n"
-                              "Width= 630\n"
-                              "Height= 400\n"
-                              "FileName=" + (folder() + QStringLiteral("sprites/world.png")).toUtf8() + "\n"
-                              "SpriteLeft=" + Written(stamp.left) + "\n"
-                              "SpriteTop=" + Written(stamp.top) + "\n"
-                              "SpriteRight=" + Written(stamp.right) + "\n"
-                              "SpriteBottom=" + Written(stamp.bottom) + "\n"
-                              "Theta= 0\n"
-                              "XTarget= 200\n"
-                              "YTarget= 125\n"
-                              "Centered= 1\n"
-                              "AutoClear= 1\n"
-                              "TColor= 0\n"
-                              "BGColor= 15128749\n"
-                              "ShowOutlines= 0\n"
-                              "Zoom= 100\n";
+  const QByteArray expected =
+      "[All]\n"
+      "Left= 200\n"
+      "Top= 200\n"
+      "Width= 630\n"
+      "Height= 400\n"
+      "FileName=" +
+      (folder() + QStringLiteral("sprites/world.png")).toUtf8() +
+      "\n"
+      "SpriteLeft=" +
+      Written(stamp.left) +
+      "\n"
+      "SpriteTop=" +
+      Written(stamp.top) +
+      "\n"
+      "SpriteRight=" +
+      Written(stamp.right) +
+      "\n"
+      "SpriteBottom=" +
+      Written(stamp.bottom) +
+      "\n"
+      "Theta= 0\n"
+      "XTarget= 200\n"
+      "YTarget= 125\n"
+      "Centered= 1\n"
+      "AutoClear= 1\n"
+      "TColor= 0\n"
+      "BGColor= 15128749\n"
+      "ShowOutlines= 0\n"
+      "Zoom= 100\n";
   EXPECT_EQ(settingsText(), expected);
   EXPECT_TRUE(QFileInfo(picturePath()).isFile()) << "the session picture is written at exit too";
 }
 
 TEST_F(SettingsTest, KeysAreFoundByNameAndOnlyTheToolsKeysAreRewritten) {
   const QByteArray sprite = (folder() + QStringLiteral("sprites/missing.png")).toUtf8();
-  const QByteArray before = "; written by hand\n"
-                            "Zoom=300\n"
-                            "[Other]\n"
-                            "Left=999\n"
-                            "[all]\n"
-                            "zoom=150\n"
-                            " THETA = 12.5\n"
-                            "; Left=5\n"
-                            "left=50\n"
-                            "ToP=60\n"
-                            "WIDTH=500\n"
-                            "height=300\n"
-                            "filename=" + sprite + "\n"
-                            "Extra=keep me\n"
-                            "spriteleft=1\n"
-                            "SPRITETOP=2\n"
-                            "SpriteRight=3\n"
-                            "spritebottom=4\n"
-                            "xtarget=40\n"
-                            "YTARGET=50\n"
-                            "centered=0\n"
-                            "autoclear=0\n"
-                            "tcolor=255\n"
-                            "bgcolor=65280\n"
-                            "showoutlines=1\n"
-                            "\n"
-                            "[More]\n"
-                            "Key=value\n";
+  const QByteArray before =
+      "; written by hand\n"
+      "Zoom=300\n"
+      "[Other]\n"
+      "Left=999\n"
+      "[all]\n"
+      "zoom=150\n"
+      " THETA = 12.5\n"
+      "; Left=5\n"
+      "left=50\n"
+      "ToP=60\n"
+      "WIDTH=500\n"
+      "height=300\n"
+      "filename=" +
+      sprite +
+      "\n"
+      "Extra=keep me\n"
+      "spriteleft=1\n"
+      "SPRITETOP=2\n"
+      "SpriteRight=3\n"
+      "spritebottom=4\n"
+      "xtarget=40\n"
+      "YTARGET=50\n"
+      "centered=0\n"
+      "autoclear=0\n"
+      "tcolor=255\n"
+      "bgcolor=65280\n"
+      "showoutlines=1\n"
+      "\n"
+      "[More]\n"
+      "Key=value\n";
   WriteBytes(settingsPath(), before);
   open();
   EXPECT_EQ(window()->frameGeometry(), QRect(50, 60, 500, 300));
@@ -145,34 +160,37 @@ TEST_F(SettingsTest, KeysAreFoundByNameAndOnlyTheToolsKeysAreRewritten) {
   EXPECT_EQ(toolState.backgroundColor, 65280u);
   EXPECT_EQ(canvasColor(5, 150), 65280u) << "the canvas is cleared with the loaded background";
   close();
-  const QByteArray after = "; written by hand\n"
-                           "Zoom=300\n"
-                           "[Other]\n"
-                           "Left=999\n"
-                           "[all]\n"
-                           "zoom= 150\n"
-                           " THETA = 12.5\n"
-                           "; Left=5\n"
-                           "left= 50\n"
-                           "ToP= 60\n"
-                           "WIDTH= 500\n"
-                           "height= 300\n"
-                           "filename=" + sprite + "\n"
-                           "Extra=keep me\n"
-                           "spriteleft= 1\n"
-                           "SPRITETOP= 2\n"
-                           "SpriteRight= 3\n"
-                           "spritebottom= 4\n"
-                           "xtarget= 40\n"
-                           "YTARGET= 50\n"
-                           "centered= 0\n"
-                           "autoclear= 0\n"
-                           "tcolor= 255\n"
-                           "bgcolor= 65280\n"
-                           "showoutlines= 1\n"
-                           "\n"
-                           "[More]\n"
-                           "Key=value\n";
+  const QByteArray after =
+      "; written by hand\n"
+      "Zoom=300\n"
+      "[Other]\n"
+      "Left=999\n"
+      "[all]\n"
+      "zoom= 150\n"
+      " THETA = 12.5\n"
+      "; Left=5\n"
+      "left= 50\n"
+      "ToP= 60\n"
+      "WIDTH= 500\n"
+      "height= 300\n"
+      "filename=" +
+      sprite +
+      "\n"
+      "Extra=keep me\n"
+      "spriteleft= 1\n"
+      "SPRITETOP= 2\n"
+      "SpriteRight= 3\n"
+      "spritebottom= 4\n"
+      "xtarget= 40\n"
+      "YTARGET= 50\n"
+      "centered= 0\n"
+      "autoclear= 0\n"
+      "tcolor= 255\n"
+      "bgcolor= 65280\n"
+      "showoutlines= 1\n"
+      "\n"
+      "[More]\n"
+      "Key=value\n";
   EXPECT_EQ(settingsText(), after);
 }
 
@@ -185,12 +203,12 @@ struct ValueCase {
 constexpr ValueCase kValueCases[] = {
     {"SpriteLeft=-2.5", "SpriteLeft=-2"},  // halves go to the even neighbour
     {"SpriteTop=3.5", "SpriteTop= 4"},
-    {"SpriteRight=1e300", "SpriteRight= 2147483647"},  // beyond 32 bits: the end of the range
+    {"SpriteRight=1e300", "SpriteRight= 2147483647"},      // beyond 32 bits: the end of the range
     {"SpriteBottom=-1e5000", "SpriteBottom=-2147483648"},  // an infinity
-    {"Theta=12.5", "Theta= 12.5"},  // the one key with a fraction
+    {"Theta=12.5", "Theta= 12.5"},                         // the one key with a fraction
     {"XTarget=2147483647.5", "XTarget= 2147483647"},
     {"YTarget=  -7.49", "YTarget=-7"},
-    {"Centered=2", "Centered= 2"},  // a flag of 2 stays 2
+    {"Centered=2", "Centered= 2"},   // a flag of 2 stays 2
     {"AutoClear=", "AutoClear= 0"},  // present but empty: 0, not the default
     {"TColor=&HFF", "TColor= 255"},
     {"BGColor=light blue", "BGColor= 0"},  // not a number
@@ -208,7 +226,8 @@ TEST_F(SettingsTest, ValuesAreReadAsNumbersAndWrittenBackInTheirForms) {
   EXPECT_EQ(toolState.zoomPercent, 150);
   EXPECT_EQ(toolState.target.x, 2147483647);
   close();
-  for (const ValueCase& c : kValueCases) EXPECT_TRUE(hasLine(c.writtenLine)) << c.fileLine << "\n" << settingsText().toStdString();
+  for (const ValueCase& c : kValueCases)
+    EXPECT_TRUE(hasLine(c.writtenLine)) << c.fileLine << "\n" << settingsText().toStdString();
 }
 
 TEST_F(SettingsTest, NegativeAngleIsWrittenWithoutABlank) {
@@ -242,7 +261,8 @@ class LongFolderTest : public SettingsTest, public ::testing::WithParamInterface
   QString makeProgramFolder(int length) const {
     const QString deep = folder() + QString(length - static_cast<int>(folder().size()) - 1, u'd') + u'/';
     EXPECT_TRUE(QDir().mkpath(deep + QStringLiteral("sprites")));
-    EXPECT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), deep + QStringLiteral("sprites/world.png")));
+    EXPECT_TRUE(
+        QFile::copy(folder() + QStringLiteral("sprites/world.png"), deep + QStringLiteral("sprites/world.png")));
     return deep;
   }
 };
@@ -274,13 +294,12 @@ TEST_P(LongFolderTest, SettingsAndDefaultSpriteUseTheWholePath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, LongFolderTest,
-    ::testing::Values(LongFolderCase{"CutNamesTheProgramFile", 259 - 8, LongFolderCase::kFile},
-                      LongFolderCase{"CutNamesASibling", 259 - 10, LongFolderCase::kFile},
-                      LongFolderCase{"CutNamesTheFolder", 260, LongFolderCase::kFolder},
-                      LongFolderCase{"CutNamesAFileInTheParent", 270, LongFolderCase::kFile}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, LongFolderTest,
+                         ::testing::Values(LongFolderCase{"CutNamesTheProgramFile", 259 - 8, LongFolderCase::kFile},
+                                           LongFolderCase{"CutNamesASibling", 259 - 10, LongFolderCase::kFile},
+                                           LongFolderCase{"CutNamesTheFolder", 260, LongFolderCase::kFolder},
+                                           LongFolderCase{"CutNamesAFileInTheParent", 270, LongFolderCase::kFile}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SettingsTest, OnlyTheExactModesAct) {
   open();
@@ -377,7 +396,9 @@ TEST_P(WindowStateTest, CloseKeepsThePreviousPlacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowStateTest, ::testing::Values(Qt::WindowMaximized, Qt::WindowMinimized),
-                         [](const auto& test) { return std::string(test.param == Qt::WindowMaximized ? "Maximised" : "Minimised"); });
+                         [](const auto& test) {
+                           return std::string(test.param == Qt::WindowMaximized ? "Maximised" : "Minimised");
+                         });
 
 // A placement that start and close write back unchanged when nobody moves the window.
 struct PlacementCase {
@@ -410,17 +431,18 @@ TEST_P(PlacementTest, UntouchedWindowWritesBackWhatItRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, PlacementTest,
-    ::testing::Values(PlacementCase{"Default", 200, 200, 630, 400, std::nullopt, std::nullopt},
-                      PlacementCase{"PartlyOffTheScreen", -100, -50, 500, 300, std::nullopt, std::nullopt},
-                      PlacementCase{"TouchingTheScreensCorner", 799, 799, 400, 300, std::nullopt, std::nullopt},
-                      // the offscreen platform's one screen is 800 x 800
-                      PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt, std::nullopt, QPoint(400, 500)},
-                      PlacementCase{"LeftOfTheScreen", -5000, 100, 630, 400, std::nullopt, std::nullopt, QPoint(0, 100)},
-                      PlacementCase{"AboveTheScreen", 250, -401, 500, 400, std::nullopt, std::nullopt, QPoint(250, 0)},
-                      PlacementCase{"OffAndLargerThanTheScreen", 5000, -5000, 1000, 700, std::nullopt, std::nullopt, QPoint(0, 0)},
-                      PlacementCase{"SmallerThanItsFrame", 10, 20, 3, 2, 1, 1},
-                      // the canvas, as wide as the client area, keeps at most 32767 columns
-                      PlacementCase{"WiderThanACanvas", 0, 0, 40000, 100, kMaxBitmapSide, std::nullopt}),
+    ::testing::Values(
+        PlacementCase{"Default", 200, 200, 630, 400, std::nullopt, std::nullopt},
+        PlacementCase{"PartlyOffTheScreen", -100, -50, 500, 300, std::nullopt, std::nullopt},
+        PlacementCase{"TouchingTheScreensCorner", 799, 799, 400, 300, std::nullopt, std::nullopt},
+        // the offscreen platform's one screen is 800 x 800
+        PlacementCase{"WhollyOffTheScreen", 3000, 2000, 400, 300, std::nullopt, std::nullopt, QPoint(400, 500)},
+        PlacementCase{"LeftOfTheScreen", -5000, 100, 630, 400, std::nullopt, std::nullopt, QPoint(0, 100)},
+        PlacementCase{"AboveTheScreen", 250, -401, 500, 400, std::nullopt, std::nullopt, QPoint(250, 0)},
+        PlacementCase{"OffAndLargerThanTheScreen", 5000, -5000, 1000, 700, std::nullopt, std::nullopt, QPoint(0, 0)},
+        PlacementCase{"SmallerThanItsFrame", 10, 20, 3, 2, 1, 1},
+        // the canvas, as wide as the client area, keeps at most 32767 columns
+        PlacementCase{"WiderThanACanvas", 0, 0, 40000, 100, kMaxBitmapSide, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SettingsTest, MovedAndSizedWindowWritesItsOuterRectangle) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "artwork/icon_resources.h"
-#include "tests/support/contrast.h"
 #include "canvas/canvas_engine.h"
+#include "tests/support/contrast.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/ids.h"
 #include "tool/tool_state.h"
@@ -60,8 +60,10 @@ class ToolbarPaletteTest : public MainWindowTest {
 
   void openWith(const Theme& theme) {
     QPalette palette = saved_;
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, theme.window);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) palette.setColor(role, theme.text);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      palette.setColor(role, theme.window);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      palette.setColor(role, theme.text);
     QApplication::setPalette(palette);
     open();
   }
@@ -78,7 +80,8 @@ class ToolbarPaletteTest : public MainWindowTest {
 };
 
 TEST_F(ToolbarPaletteTest, EachPaletteGetsThePicturesDrawnForIt) {
-  const char* icons[] = {"xopen", "xclear", "xreset", "xcentered", "xautoclear", "xhelp", "logo", "xonlyone", "xoutlines", "xzoom"};
+  const char* icons[] = {"xopen", "xclear", "xreset",   "xcentered", "xautoclear",
+                         "xhelp", "logo",   "xonlyone", "xoutlines", "xzoom"};
   for (const Theme& theme : {kLight, kDark}) {
     SCOPED_TRACE(theme.name);
     openWith(theme);

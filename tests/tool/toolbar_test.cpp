@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/ids.h"
-#include "artwork/icon_resources.h"
 #include "tool/tool_state.h"
 #include "tool/toolbar.h"
 
@@ -31,10 +31,10 @@ struct ButtonCase {
   bool checkable;
 };
 constexpr ButtonCase kButtons[] = {
-    {ID_SELECT, "Select", 1, false},      {ID_CLEAR, "Clear", 2, false},       {ID_LASTONLY, "Last Only", 8, false},
-    {ID_SPRITE, "Sprite", 3, false},      {ID_THETA, "Theta", 3, false},       {ID_ZOOM, "100%", 10, false},
-    {ID_TCOLOR, "T-Color", 11, false},    {ID_BGCOLOR, "BG-Color", 12, false}, {ID_OUTLINES, "Outlines", 9, true},
-    {ID_CENTERED, "Centered", 4, true},   {ID_AUTOCLEAR, "AutoClear", 5, true}, {ID_HELP, "Help", 6, false},
+    {ID_SELECT, "Select", 1, false},    {ID_CLEAR, "Clear", 2, false},        {ID_LASTONLY, "Last Only", 8, false},
+    {ID_SPRITE, "Sprite", 3, false},    {ID_THETA, "Theta", 3, false},        {ID_ZOOM, "100%", 10, false},
+    {ID_TCOLOR, "T-Color", 11, false},  {ID_BGCOLOR, "BG-Color", 12, false},  {ID_OUTLINES, "Outlines", 9, true},
+    {ID_CENTERED, "Centered", 4, true}, {ID_AUTOCLEAR, "AutoClear", 5, true}, {ID_HELP, "Help", 6, false},
 };
 
 constexpr const char* kIconNames[] = {"xopen", "xclear", "xreset",   "xcentered", "xautoclear",
@@ -81,7 +81,8 @@ struct CheckLooks {
   bool operator==(const CheckLooks&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const CheckLooks& looks) {
-  return out << "{centered " << looks.centered << ", autoClear " << looks.autoClear << ", outlines " << looks.outlines << "}";
+  return out << "{centered " << looks.centered << ", autoClear " << looks.autoClear << ", outlines " << looks.outlines
+             << "}";
 }
 CheckLooks CurrentLooks() {
   return {ToolbarButton(ID_CENTERED)->isChecked(), ToolbarButton(ID_AUTOCLEAR)->isChecked(),
@@ -132,7 +133,8 @@ TEST_F(ToolbarTest, ButtonsShowTheImageListPicturesInTheirOrder) {
   const QImage logo = Premultiplied(toolState.imageList[6]);
   for (const ButtonCase& expected : kButtons) {
     const QImage shown = IconPicture(ToolbarButton(expected.id));
-    EXPECT_EQ(shown, Premultiplied(toolState.imageList[static_cast<std::size_t>(expected.imageNumber - 1)])) << expected.caption;
+    EXPECT_EQ(shown, Premultiplied(toolState.imageList[static_cast<std::size_t>(expected.imageNumber - 1)]))
+        << expected.caption;
     EXPECT_NE(shown, logo) << expected.caption << " shows the logo";
   }
   EXPECT_EQ(IconPicture(ToolbarButton(ID_SPRITE)), IconPicture(ToolbarButton(ID_THETA)));
@@ -174,7 +176,7 @@ TEST_F(ToolbarTest, ZoomCaptionFollowsTheZoom) {
     int zoom;
     const char* caption;
   };
-  constexpr Case kCases[] = {{25, " 25 %"}, {50, " 50 %"},  {75, " 75 %"},  {76, "76%"},
+  constexpr Case kCases[] = {{25, " 25 %"}, {50, " 50 %"}, {75, " 75 %"}, {76, "76%"},
                              {80, "80%"},   {100, "100%"}, {200, "200%"}, {400, "400%"}};
   open();
   for (const Case& c : kCases) {
@@ -205,7 +207,8 @@ TEST_F(ToolbarTest, TooltipsComeFromTheMainWindow) {
   };
   open();
   for (const Case& c : kCases) {
-    EXPECT_EQ(RequestTooltip(ToolbarButton(c.id)), QString::fromUtf16(c.text.data(), std::ssize(c.text))) << "id " << c.id;
+    EXPECT_EQ(RequestTooltip(ToolbarButton(c.id)), QString::fromUtf16(c.text.data(), std::ssize(c.text)))
+        << "id " << c.id;
   }
   EXPECT_EQ(RequestTooltip(ToolbarButton(ID_TCOLOR)).size(), 29);
 }
@@ -246,9 +249,9 @@ TEST(SupplyTooltipText, LeavesOtherIdsAndCodesAlone) {
     int code;
   };
   constexpr int kAnsiRequest = -520;
-  constexpr Case kCases[] = {{505, TTN_GETDISPINFOW}, {512, TTN_GETDISPINFOW},        {499, TTN_GETDISPINFOW},
-                             {514, TTN_GETDISPINFOW}, {ID_LOCALHELP, TTN_GETDISPINFOW}, {0, TTN_GETDISPINFOW},
-                             {ID_SELECT, kAnsiRequest}, {ID_SELECT, 0}};
+  constexpr Case kCases[] = {
+      {505, TTN_GETDISPINFOW},          {512, TTN_GETDISPINFOW}, {499, TTN_GETDISPINFOW},   {514, TTN_GETDISPINFOW},
+      {ID_LOCALHELP, TTN_GETDISPINFOW}, {0, TTN_GETDISPINFOW},   {ID_SELECT, kAnsiRequest}, {ID_SELECT, 0}};
   for (const Case& c : kCases) {
     TooltipRequest request(c.id, c.code);
     SupplyTooltipText(request.lParam());
@@ -365,7 +368,7 @@ struct Message {
   bool bufferEmpty;
 };
 std::vector<Message> messages;
-int rebuildOnCommand = 0;  // a command that destroys and rebuilds the toolbar, as Zoom does
+int rebuildOnCommand = 0;                   // a command that destroys and rebuilds the toolbar, as Zoom does
 bool oldToolbarOutlivedTheCommand = false;  // whether the replaced toolbar still existed as the command returned
 constexpr std::u16string_view kRecorderText = u"from the callback";
 
@@ -380,7 +383,8 @@ LRESULT RecordingCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam) 
     }
   } else if (message == WM_NOTIFY) {
     auto* record = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-    messages.push_back({message, wParam, lParam, false, record->hdr, record->lpszText == record->szText, record->szText[0] == 0});
+    messages.push_back(
+        {message, wParam, lParam, false, record->hdr, record->lpszText == record->szText, record->szText[0] == 0});
     // Only Clear gets a text, so the others show what an unanswered request leaves.
     if (record->hdr.idFrom == ID_CLEAR) std::ranges::copy(std::u16string(kRecorderText), record->lpszText);
   }
@@ -463,7 +467,8 @@ TEST_F(RecordingWindowTest, TooltipRequestShowsWhatTheRecordHolds) {
   EXPECT_TRUE(request.textInOwnBuffer);
   EXPECT_TRUE(request.bufferEmpty);
 
-  EXPECT_EQ(RequestTooltip(ToolbarButton(ID_CLEAR)), QString::fromUtf16(kRecorderText.data(), std::ssize(kRecorderText)));
+  EXPECT_EQ(RequestTooltip(ToolbarButton(ID_CLEAR)),
+            QString::fromUtf16(kRecorderText.data(), std::ssize(kRecorderText)));
   RequestTooltip(ToolbarButton(ID_SELECT));
   EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << "an empty answer hides the shown tip";
 }
