@@ -62,8 +62,8 @@ void SendFrameRequest(xcb_connection_t* connection, xcb_window_t root, xcb_windo
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window, int timeoutMs) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !window) return std::nullopt;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || !window) return std::nullopt;  // the offscreen platform answers with no connection
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_window_t root = RootOf(connection, id);
   if (root == XCB_WINDOW_NONE) return std::nullopt;
