@@ -78,73 +78,63 @@ TEST_F(SettingsTest, FirstRunWritesEveryKeyInTableOrder) {
   close();
   const StampRect stamp = toolState.lastStampRect;
   ASSERT_NE(stamp.right, 0) << "a first run stamps the default sprite";
-  const QByteArray expected =
-      "[All]\n"
-      "Left= 200\n"
-      "Top= 200\n"
-      "Width= 630\n"
-      "Height= 400\n"
-      "FileName=" +
-      (folder() + QStringLiteral("sprites/world.png")).toUtf8() +
-      "\n"
-      "SpriteLeft=" +
-      Written(stamp.left) +
-      "\n"
-      "SpriteTop=" +
-      Written(stamp.top) +
-      "\n"
-      "SpriteRight=" +
-      Written(stamp.right) +
-      "\n"
-      "SpriteBottom=" +
-      Written(stamp.bottom) +
-      "\n"
-      "Theta= 0\n"
-      "XTarget= 200\n"
-      "YTarget= 125\n"
-      "Centered= 1\n"
-      "AutoClear= 1\n"
-      "TColor= 0\n"
-      "BGColor= 15128749\n"
-      "ShowOutlines= 0\n"
-      "Zoom= 100\n";
+  // clang-format off
+  const QByteArray expected = "[All]\n"
+                              "Left= 200\n"
+                              "Top= 200\n"
+                              "Width= 630\n"
+                              "Height= 400\n"
+                              "FileName=" + (folder() + QStringLiteral("sprites/world.png")).toUtf8() + "\n"
+                              "SpriteLeft=" + Written(stamp.left) + "\n"
+                              "SpriteTop=" + Written(stamp.top) + "\n"
+                              "SpriteRight=" + Written(stamp.right) + "\n"
+                              "SpriteBottom=" + Written(stamp.bottom) + "\n"
+                              "Theta= 0\n"
+                              "XTarget= 200\n"
+                              "YTarget= 125\n"
+                              "Centered= 1\n"
+                              "AutoClear= 1\n"
+                              "TColor= 0\n"
+                              "BGColor= 15128749\n"
+                              "ShowOutlines= 0\n"
+                              "Zoom= 100\n";
+  // clang-format on
   EXPECT_EQ(settingsText(), expected);
   EXPECT_TRUE(QFileInfo(picturePath()).isFile()) << "the session picture is written at exit too";
 }
 
 TEST_F(SettingsTest, KeysAreFoundByNameAndOnlyTheToolsKeysAreRewritten) {
   const QByteArray sprite = (folder() + QStringLiteral("sprites/missing.png")).toUtf8();
-  const QByteArray before =
-      "; written by hand\n"
-      "Zoom=300\n"
-      "[Other]\n"
-      "Left=999\n"
-      "[all]\n"
-      "zoom=150\n"
-      " THETA = 12.5\n"
-      "; Left=5\n"
-      "left=50\n"
-      "ToP=60\n"
-      "WIDTH=500\n"
-      "height=300\n"
-      "filename=" +
-      sprite +
-      "\n"
-      "Extra=keep me\n"
-      "spriteleft=1\n"
-      "SPRITETOP=2\n"
-      "SpriteRight=3\n"
-      "spritebottom=4\n"
-      "xtarget=40\n"
-      "YTARGET=50\n"
-      "centered=0\n"
-      "autoclear=0\n"
-      "tcolor=255\n"
-      "bgcolor=65280\n"
-      "showoutlines=1\n"
-      "\n"
-      "[More]\n"
-      "Key=value\n";
+  // clang-format off
+  const QByteArray before = "; written by hand\n"
+                            "Zoom=300\n"
+                            "[Other]\n"
+                            "Left=999\n"
+                            "[all]\n"
+                            "zoom=150\n"
+                            " THETA = 12.5\n"
+                            "; Left=5\n"
+                            "left=50\n"
+                            "ToP=60\n"
+                            "WIDTH=500\n"
+                            "height=300\n"
+                            "filename=" + sprite + "\n"
+                            "Extra=keep me\n"
+                            "spriteleft=1\n"
+                            "SPRITETOP=2\n"
+                            "SpriteRight=3\n"
+                            "spritebottom=4\n"
+                            "xtarget=40\n"
+                            "YTARGET=50\n"
+                            "centered=0\n"
+                            "autoclear=0\n"
+                            "tcolor=255\n"
+                            "bgcolor=65280\n"
+                            "showoutlines=1\n"
+                            "\n"
+                            "[More]\n"
+                            "Key=value\n";
+  // clang-format on
   WriteBytes(settingsPath(), before);
   open();
   EXPECT_EQ(window()->frameGeometry(), QRect(50, 60, 500, 300));
@@ -160,37 +150,36 @@ TEST_F(SettingsTest, KeysAreFoundByNameAndOnlyTheToolsKeysAreRewritten) {
   EXPECT_EQ(toolState.backgroundColor, 65280u);
   EXPECT_EQ(canvasColor(5, 150), 65280u) << "the canvas is cleared with the loaded background";
   close();
-  const QByteArray after =
-      "; written by hand\n"
-      "Zoom=300\n"
-      "[Other]\n"
-      "Left=999\n"
-      "[all]\n"
-      "zoom= 150\n"
-      " THETA = 12.5\n"
-      "; Left=5\n"
-      "left= 50\n"
-      "ToP= 60\n"
-      "WIDTH= 500\n"
-      "height= 300\n"
-      "filename=" +
-      sprite +
-      "\n"
-      "Extra=keep me\n"
-      "spriteleft= 1\n"
-      "SPRITETOP= 2\n"
-      "SpriteRight= 3\n"
-      "spritebottom= 4\n"
-      "xtarget= 40\n"
-      "YTARGET= 50\n"
-      "centered= 0\n"
-      "autoclear= 0\n"
-      "tcolor= 255\n"
-      "bgcolor= 65280\n"
-      "showoutlines= 1\n"
-      "\n"
-      "[More]\n"
-      "Key=value\n";
+  // clang-format off
+  const QByteArray after = "; written by hand\n"
+                           "Zoom=300\n"
+                           "[Other]\n"
+                           "Left=999\n"
+                           "[all]\n"
+                           "zoom= 150\n"
+                           " THETA = 12.5\n"
+                           "; Left=5\n"
+                           "left= 50\n"
+                           "ToP= 60\n"
+                           "WIDTH= 500\n"
+                           "height= 300\n"
+                           "filename=" + sprite + "\n"
+                           "Extra=keep me\n"
+                           "spriteleft= 1\n"
+                           "SPRITETOP= 2\n"
+                           "SpriteRight= 3\n"
+                           "spritebottom= 4\n"
+                           "xtarget= 40\n"
+                           "YTARGET= 50\n"
+                           "centered= 0\n"
+                           "autoclear= 0\n"
+                           "tcolor= 255\n"
+                           "bgcolor= 65280\n"
+                           "showoutlines= 1\n"
+                           "\n"
+                           "[More]\n"
+                           "Key=value\n";
+  // clang-format on
   EXPECT_EQ(settingsText(), after);
 }
 
