@@ -89,8 +89,11 @@ bool ReplaceThroughTemporaryFile(const QByteArray& target, const QByteArray& byt
   const mode_t mode = ::stat(target.constData(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
   const bool replaced = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 &&
                         ::rename(name.constData(), target.constData()) == 0;
-  if (!replaced) ::unlink(name.constData());
-  return replaced;
+  if (replaced) return true;
+  const int reason = errno;
+  ::unlink(name.constData());
+  errno = reason;
+  return false;
 }
 
 // Rewrites an existing file in place: the room for the new bytes is claimed before the old bytes
@@ -98,19 +101,33 @@ bool ReplaceThroughTemporaryFile(const QByteArray& target, const QByteArray& byt
 bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes) {
   const Descriptor file(::open(target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
-  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (!bytes.isEmpty() && ::posix_fallocate(file.get(), 0, bytes.size()) != 0) return false;
+  if (!file.valid() || ::fstat(file.get(), &status) != 0) return false;
+  if (!S_ISREG(status.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (const int refused = bytes.isEmpty() ? 0 : ::posix_fallocate(file.get(), 0, bytes.size()); refused != 0) {
+    errno = refused;
+    return false;
+  }
   return WriteAll(file.get(), bytes) && ::ftruncate(file.get(), bytes.size()) == 0 && ::fsync(file.get()) == 0;
 }
 
 }  // namespace
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes) {
-  if (path.isEmpty() || path.contains(QChar(u'\0'))) return false;
+  if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+    errno = ENOENT;
+    return false;
+  }
   const QString target = SaveTarget(path);
   RemoveLeftovers(target);
   const QByteArray native = QFile::encodeName(target);
   bool folderRefused = false;
   if (ReplaceThroughTemporaryFile(native, bytes, folderRefused)) return true;
-  return folderRefused && RewriteInPlace(native, bytes);
+  if (!folderRefused) return false;
+  const int refusal = errno;
+  if (RewriteInPlace(native, bytes)) return true;
+  if (errno == ENOENT) errno = refusal;  // no file to rewrite: the folder's refusal is the reason
+  return false;
 }

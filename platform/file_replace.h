@@ -18,5 +18,5 @@
 // Before saving, what an earlier, interrupted save of the same file left beside it is removed:
 // a temporary file of that name that no running save holds. Nothing else is touched.
 //
-// Returns whether the new bytes are in place.
+// Returns whether the new bytes are in place; when they are not, errno says why.
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes);

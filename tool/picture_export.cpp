@@ -1,15 +1,18 @@
 #include "tool/picture_export.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include "canvas/canvas_control.h"
 #include "platform/dialog_window.h"
 #include "platform/file_dialog.h"
+#include "platform/file_replace.h"
 #include "platform/message_box.h"
 #include "tool/tool_state.h"
 
@@ -47,15 +50,17 @@ QImage VisibleCanvasPicture() {
 bool CanExportPicture() { return !VisibleCanvasPicture().isNull(); }
 
 QString WritePictureFile(const QImage& picture, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  QImageWriter writer(&file, FormatForName(path));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, FormatForName(path));
   if (writer.format() == "JPEG") writer.setQuality(kJpegQuality);
-  if (!writer.write(picture)) {
-    file.cancelWriting();
-    return writer.errorString();
-  }
-  return file.commit() ? QString() : file.errorString();
+  if (!writer.write(picture)) return writer.errorString();
+  // Qt's JPEG writer reports success on a file it could not finish, so the bytes are made in
+  // memory and saved as the program's own files are, every write checked.
+  errno = 0;
+  if (ReplaceFileContents(path, bytes)) return {};
+  return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the file could not be written");
 }
 
 void SavePictureAs() {

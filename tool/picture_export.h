@@ -10,8 +10,8 @@ QImage VisibleCanvasPicture();
 bool CanExportPicture();
 
 // Writes `picture` to `path`: JPEG for a .jpg or .jpeg name, BMP for .bmp, PNG otherwise. The file
-// is written beside its place and takes it only when complete, so a failure leaves any file there
-// whole. Returns an empty text on success, else why it failed.
+// is saved as ReplaceFileContents saves, so a failure leaves any file there whole. Returns an empty
+// text on success, else why it failed.
 QString WritePictureFile(const QImage& picture, const QString& path);
 
 // Asks for a file name in Qt's own save dialog, starting in the folder last used in this run, and

@@ -1,6 +1,6 @@
 // The real tool window against a broken installation: a read-only program folder, a full disk at
-// exit, a cut session picture, a huge settings file, and sprites and settings files that are
-// pipes, devices or link loops. Each run must start, close and leave the files of the previous
+// exit or under a saved picture, a cut session picture, a huge settings file, and sprites and
+// settings files that are pipes, devices or link loops. Each run must start, close and leave the files of the previous
 // run as they were, without crashing or hanging.
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,7 @@
 #include "platform/beep.h"
 #include "tests/faults/fault_fixtures.h"
 #include "tests/tool/main_window_fixture.h"
+#include "tool/picture_export.h"
 
 namespace {
 
@@ -30,6 +31,21 @@ constexpr int kSpriteCentreY = 125;
 template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// A picture that no encoder squeezes much: every pixel of its own colour.
+QImage NoisePicture(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  quint32 seed = 2024;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      picture.setPixel(x, y, 0xFF000000u | (seed >> 8));
+    }
+  }
+  return picture;
+}
+
+QImage SolidBmpImage() { return QImage::fromData(SolidBmp(8, 8, kRed)); }
 
 bool IsFifo(const QString& path) {
   struct stat info {};
@@ -135,10 +151,8 @@ struct FullDiskCase {
   QSize client;  // the window's client size at exit; empty keeps the one the settings gave
 };
 
-// The disk fills up while the tool runs: at exit neither the picture nor the settings fit, and
-// the previous run's files survive whole, with no partial file beside them; the next start uses
-// them. A small window makes a picture small enough to be written in one buffered piece.
-class FullDisk : public ToolFaultsTest, public testing::WithParamInterface<FullDiskCase> {
+// A small file system over the program folder, holding the default sprite.
+class OnASmallDisk : public ToolFaultsTest {
  protected:
   void SetUp() override {
     ToolFaultsTest::SetUp();
@@ -159,6 +173,11 @@ class FullDisk : public ToolFaultsTest, public testing::WithParamInterface<FullD
   std::unique_ptr<TinyDisk> disk_;
 };
 
+// The disk fills up while the tool runs: at exit neither the picture nor the settings fit, and
+// the previous run's files survive whole, with no partial file beside them; the next start uses
+// them. A small window makes a picture small enough to be written in one buffered piece.
+class FullDisk : public OnASmallDisk, public testing::WithParamInterface<FullDiskCase> {};
+
 TEST_P(FullDisk, SaveAtExitKeepsThePreviousFiles) {
   writePreviousRun();
   open();
@@ -178,6 +197,24 @@ TEST_P(FullDisk, SaveAtExitKeepsThePreviousFiles) {
 INSTANTIATE_TEST_SUITE_P(Windows, FullDisk,
                          testing::Values(FullDiskCase{"AsLoaded", QSize()}, FullDiskCase{"Small", QSize(60, 40)}),
                          [](const testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
+
+// A picture saved over an earlier one on a full disk: the save says why and the earlier file,
+// in each format, stays whole with nothing left beside it.
+TEST_F(OnASmallDisk, SavedPictureKeepsTheEarlierFileWhenTheDiskIsFull) {
+  const QImage noise = NoisePicture(QSize(120, 90));
+  for (const char* name : {"picture.png", "picture.jpg", "picture.bmp"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder() + QString::fromLatin1(name);
+    ASSERT_EQ(WritePictureFile(SolidBmpImage(), path), QString());
+    const QByteArray earlier = ReadBytes(path);
+    ASSERT_GT(FillDisk(folder() + QStringLiteral("filler")), 0);
+    EXPECT_NE(WritePictureFile(noise, path), QString());
+    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(EntriesOf(folder()), (QStringList{"filler", QString::fromLatin1(name), "sprites"}));
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("filler")));
+    ASSERT_TRUE(QFile::remove(path));
+  }
+}
 
 struct CutCase {
   const char* name;

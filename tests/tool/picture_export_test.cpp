@@ -107,7 +107,8 @@ TEST_F(PictureExportTest, ARefusedWriteSaysWhyAndLeavesTheOldFileWhole) {
     old.write("old picture");
   }
   const ProtectedFolder locked(folder() + QStringLiteral("locked"));
-  if (!locked.isProtected()) GTEST_SKIP() << "the folder cannot be made read-only here";
+  const ProtectedFolder lockedFile(path);
+  if (!locked.isProtected() || !lockedFile.isProtected()) GTEST_SKIP() << "the folder cannot be made read-only here";
   open();
   QString said;
   Answer<QMessageBox> box([&](QMessageBox* message) {
