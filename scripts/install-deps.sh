@@ -9,7 +9,7 @@ packages=(
   libdeflate-dev libjpeg62-turbo-dev
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core valgrind
   appstream desktop-file-utils dpkg-dev man-db

@@ -1,25 +1,14 @@
 #include "sheet/rotation_export.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
+#include "sheet/png_writer.h"
 #include "sheet/sheet_description.h"
 #include "sheet/turnable_sprite.h"
 
 namespace {
-
-// Zlib's fastest level, as Qt maps PNG qualities: a full-turn sheet encodes three times as fast
-// as at the default level, in a file about a fifth larger.
-constexpr int kFastPngQuality = 80;
-
-QByteArray PngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  return image.save(&buffer, "PNG", kFastPngQuality) ? bytes : QByteArray();
-}
 
 // A one-line reason when the request itself is out of range; empty when it is sound.
 QString RequestProblem(const RotationExport& request) {
@@ -50,11 +39,11 @@ QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
 std::vector<FileToWrite> ExportFiles(const RotationExport& request, const RotationSheet& sheet,
                                      const ExportNames& names) {
   std::vector<FileToWrite> files;
-  if (request.writeSheet) files.push_back({names.sheet, PngBytes(sheet.image)});
+  if (request.writeSheet) files.push_back({names.sheet, EncodePng(sheet.image)});
   const SheetSource source{request.spritePath, request.zoomPercent, request.key};
   files.push_back({names.description, DescribeSheet(source, sheet.layout, request.turns, names)});
   for (int k = 0; k < names.frames.size(); ++k) {
-    files.push_back({names.frames[k], PngBytes(sheet.image.copy(sheet.layout.FrameRect(k)))});
+    files.push_back({names.frames[k], EncodePng(sheet.image.copy(sheet.layout.FrameRect(k)))});
   }
   for (const FileToWrite& file : files) {
     if (file.bytes.isEmpty()) return {};
