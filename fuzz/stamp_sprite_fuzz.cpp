@@ -2,9 +2,11 @@
 // input's last byte picks the zoom, angle, placement and modes. Nothing may crash, and whatever the
 // file holds the call must end as a stamp does: rectangles given, the canvas's size and drawing
 // modes as they were, and a square whose side is the scaled image's diagonal plus about 6 pixels.
-// Whatever the fast PNG and JPEG decoders give must be Qt's pixels.
+// Whatever the fast PNG and JPEG decoders give must be Qt's pixels, and a part of a JPEG image
+// decoded alone the whole decode's pixels there.
 #include <QApplication>
 #include <QByteArrayView>
+#include <QFile>
 #include <QImageReader>
 #include <QWidget>
 
@@ -19,6 +21,7 @@
 #include "canvas/canvas_engine.h"
 #include "fuzz/fuzz_support.h"
 #include "render/sprite_file.h"
+#include "render/sprite_file_jpeg.h"
 #include "render/sprite_scale.h"
 #include "render/stamp_sprite.h"
 
@@ -79,6 +82,32 @@ void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size
   FUZZ_CHECK(ConvertedForScaling(fast) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
 }
 
+// One of four parts of an image of that size, by `choice`: the middle, the top rows, the last
+// pixel or the left column.
+QRect PartOf(QSize size, std::uint8_t choice) {
+  const int w = size.width(), h = size.height();
+  switch (choice % 4) {
+    case 0: return {w / 4, h / 3, std::max(1, w / 2), std::max(1, h / 3)};
+    case 1: return {0, 0, w, std::min(h, 9)};
+    case 2: return {w - 1, h - 1, 1, 1};
+    default: return {0, 0, 1, h};
+  }
+}
+
+// A part of a JPEG image decoded alone: the pixels of the whole fast decode there, and nothing
+// when the whole decode gives nothing.
+void CheckPartAgrees(const QString& path, std::uint8_t choice) {
+  SpriteFileDevice wholeFile, partFile;
+  if (!wholeFile.OpenRegularFile(QFile::encodeName(path)) || !partFile.OpenRegularFile(QFile::encodeName(path))) return;
+  const std::unique_ptr<SpriteFileDecoder> whole = OpenJpegSprite(wholeFile), part = OpenJpegSprite(partFile);
+  if (!whole || whole->Size().isEmpty()) return;
+  const QRect rect = PartOf(whole->Size(), choice);
+  const QImage all = whole->Decode();
+  const QImage piece = part->DecodePart(rect);
+  FUZZ_CHECK(piece.isNull() == all.isNull(), path + QStringLiteral(": a part decodes unlike the whole"));
+  FUZZ_CHECK(piece.isNull() || piece == all.copy(rect), path + QStringLiteral(": a part's pixels differ"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -103,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(target.picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));
     CheckStampShape(rects->stamp, rects->image, path, options.zoomPercent);
     CheckDecodersAgree(path, data, size);
+  }
+  if (QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("\xFF\xD8\xFF")) {
+    CheckPartAgrees(ScratchPath(QStringLiteral("sprite.jpg")), data[size - 2]);
   }
   QApplication::processEvents();
   return 0;

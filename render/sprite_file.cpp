@@ -139,6 +139,16 @@ QImage SpriteFile::Decode() {
   return DecodeWithQt();
 }
 
+bool SpriteFile::DecodesParts() const { return fast_ && fast_->DecodesParts(); }
+
+// A fast decoder that fails is done with: Decode goes to Qt afterwards.
+QImage SpriteFile::DecodePart(const QRect& part) {
+  if (!DecodesParts()) return {};
+  QImage image = fast_->DecodePart(part);
+  if (image.isNull()) fast_.reset();
+  return image;
+}
+
 QImage SpriteFile::DecodeWithQt() {
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
   if (headerSize_.isEmpty()) return {};

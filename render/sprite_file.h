@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -67,8 +68,13 @@ class SpriteFile {
   // The first image in the file, or a null image when it does not decode in full or needs more
   // memory than the largest bitmap. What a fast decoder gives is already in the format scaling
   // reads (Format_RGB32, or Format_ARGB32_Premultiplied with transparency). Call it once, and
-  // only one of the two.
+  // only one of it, DecodeWithQt and a DecodePart that gave an image.
   QImage Decode();
+  // Whether DecodePart can work: the file's fast decoder decodes parts of images.
+  bool DecodesParts() const;
+  // Only `part` of the image, which lies inside the header size, decoded as Decode would, or a
+  // null image when it does not decode that way; Decode may follow then.
+  QImage DecodePart(const QRect& part);
   // The same through Qt's decoder alone, in the format Qt gives.
   QImage DecodeWithQt();
 

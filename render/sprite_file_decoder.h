@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include "canvas/canvas_engine.h"
@@ -16,6 +17,11 @@ class SpriteFileDecoder {
   // The whole image, or a null image when the decoder cannot vouch for giving Qt's pixels (the
   // caller then asks Qt). Call it once.
   virtual QImage Decode() = 0;
+  // Whether DecodePart works; decoders that always decode the whole image leave it false.
+  virtual bool DecodesParts() const { return false; }
+  // Only `part` of the image (lying inside it), with the pixels the whole image has there, or a
+  // null image as for Decode. Call it once, instead of Decode.
+  virtual QImage DecodePart(const QRect& /*part*/) { return {}; }
 };
 
 // Whether a fast decoder takes an image of that header size: one that fits the largest bitmap at

@@ -1,5 +1,7 @@
 // JPEG sprites through libjpeg-turbo, with the settings Qt's reader uses, for the kinds Qt reads
-// as 8-bit grey or 24-bit colour: baseline and progressive, grey, YCbCr and RGB.
+// as 8-bit grey or 24-bit colour: baseline and progressive, grey, YCbCr and RGB. A part of an
+// image decodes alone: the columns beside it are left out, the rows above it skipped, and the
+// rows below it too where they cannot make the file fail to decode.
 #pragma once
 
 #include <QIODevice>

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
+#include <tuple>
 
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
+#include "tests/render/jpeg_file_writer.h"
 #include "tests/render/sprite_fixtures.h"
 
 namespace {
@@ -366,25 +368,49 @@ QByteArray Cut(const QByteArray& whole, JpegCut cut) {
   return whole;
 }
 
-class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {};
+// The whole file and the file cut as the case says, in a temporary folder.
+class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    const QByteArray whole =
+        Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(GetParam().progressive); });
+    ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
+    WriteBytes(wholePath_, whole);
+    WriteBytes(cutPath_, Cut(whole, GetParam().cut));
+  }
+
+  QTemporaryDir folder_;
+  const QString wholePath_ = folder_.filePath("whole.jpg");
+  const QString cutPath_ = folder_.filePath("cut.jpg");
+};
 
 // A file whose image data are complete decodes to the whole file's pixels however it ends; one
 // cut inside its image data does not decode.
 TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
   const EndsEarlyCase& c = GetParam();
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QByteArray whole =
-      Written(Photo(), "jpeg", [&c](QImageWriter& w) { w.setProgressiveScanWrite(c.progressive); });
-  ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
-  const QString wholePath = folder.filePath("whole.jpg"), cutPath = folder.filePath("cut.jpg");
-  WriteBytes(wholePath, whole);
-  WriteBytes(cutPath, Cut(whole, c.cut));
-  const QImage expected = SpriteFile(wholePath).Decode();
+  const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
-  const QImage decoded = SpriteFile(cutPath).Decode();
+  const QImage decoded = SpriteFile(cutPath_).Decode();
   if (c.draws) {
     EXPECT_TRUE(decoded == expected);
+  } else {
+    EXPECT_TRUE(decoded.isNull());
+  }
+}
+
+// Decoding only the top rows of a file that ends early gives what decoding it whole gives there:
+// nothing when it is cut inside its image data, even far below those rows.
+TEST_P(JpegEndingEarly, DecodesItsTopRowsOnlyWhenItsImageDataAreComplete) {
+  const EndsEarlyCase& c = GetParam();
+  const QImage expected = SpriteFile(wholePath_).Decode();
+  ASSERT_FALSE(expected.isNull());
+  const QRect topRows(0, 0, expected.width(), 8);
+  SpriteFile cut(cutPath_);
+  ASSERT_TRUE(cut.DecodesParts());
+  const QImage decoded = cut.DecodePart(topRows);
+  if (c.draws) {
+    EXPECT_TRUE(decoded == expected.copy(topRows));
   } else {
     EXPECT_TRUE(decoded.isNull());
   }
@@ -398,5 +424,114 @@ INSTANTIATE_TEST_SUITE_P(
                     EndsEarlyCase{"ProgressiveCutInItsLastScan", true, JpegCut::kInLastScan, false},
                     EndsEarlyCase{"ProgressiveWithoutItsLastScan", true, JpegCut::kBeforeLastScan, false}),
     [](const testing::TestParamInfo<EndsEarlyCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Parts of JPEG images decoded alone, for every layout of file the fast decoder takes, against
+// the same rectangle of Qt's decode of the whole file.
+
+struct JpegKind {
+  const char* name;
+  std::function<QByteArray()> bytes;
+};
+
+// The file up to its fourth scan, then its end marker: a progressive image lacking its later
+// scans, whose blocks libjpeg smooths.
+QByteArray WithFirstThreeScans(const QByteArray& whole) {
+  qsizetype fourthScan = -1;
+  for (int scan = 0; scan < 4; ++scan) fourthScan = whole.indexOf("\xFF\xDA", fourthScan + 1);
+  EXPECT_GT(fourthScan, 0);
+  return whole.first(fourthScan) + "\xFF\xD9";
+}
+
+QByteArray QtProgressive() {
+  return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); });
+}
+
+const JpegKind kJpegKinds[] = {
+    {"QtBaseline", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(90); }); }},
+    {"QtLowQuality", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(20); }); }},
+    {"QtProgressive", QtProgressive},
+    {"QtOptimized", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setOptimizedWrite(true); }); }},
+    {"QtGrey", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); }},
+    {"QtSmallOdd", [] { return Written(Pattern(QImage::Format_RGB32), "jpeg"); }},
+    {"ProgressiveLackingLaterScans", [] { return WithFirstThreeScans(QtProgressive()); }},
+    {"Sampled420", [] { return JpegBytes(Photo(), {}); }},
+    {"Sampled422", [] { return JpegBytes(Photo(), {.lumaAcross = 2, .lumaDown = 1}); }},
+    {"Sampled444", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1}); }},
+    {"Sampled411", [] { return JpegBytes(Photo(), {.lumaAcross = 4, .lumaDown = 1}); }},
+    {"GreySampledTwice", [] { return JpegBytes(Photo(), {.grey = true}); }},
+    {"RgbColours", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .rgb = true}); }},
+    {"RestartEveryRow", [] { return JpegBytes(Photo(), {.restartRows = 1}); }},
+    {"ProgressiveSampled422", [] { return JpegBytes(Photo(), {.lumaAcross = 2, .lumaDown = 1, .progressive = true}); }},
+    {"OddSizeWithRestarts", [] { return JpegBytes(Pattern(QImage::Format_RGB32), {.restartRows = 2}); }},
+};
+
+std::ostream& operator<<(std::ostream& out, const JpegKind& kind) { return out << kind.name; }
+
+struct PartCase {
+  const char* name;
+  std::function<QRect(QSize)> part;  // of an image of that size
+};
+
+std::ostream& operator<<(std::ostream& out, const PartCase& c) { return out << c.name; }
+
+const PartCase kParts[] = {
+    {"Whole", [](QSize s) { return QRect(QPoint(0, 0), s); }},
+    {"Interior", [](QSize s) { return QRect(s.width() / 3, s.height() / 3, s.width() / 3, s.height() / 3); }},
+    {"LeftEdge", [](QSize s) { return QRect(0, s.height() / 4, s.width() / 2, s.height() / 2); }},
+    {"RightEdge",
+     [](QSize s) { return QRect(s.width() / 2, s.height() / 4, s.width() - s.width() / 2, s.height() / 2); }},
+    {"TopEdge", [](QSize s) { return QRect(s.width() / 4, 0, s.width() / 2, s.height() / 2); }},
+    {"BottomEdge",
+     [](QSize s) { return QRect(s.width() / 4, s.height() / 2, s.width() / 2, s.height() - s.height() / 2); }},
+    {"OnePixel", [](QSize s) { return QRect(s.width() / 2, s.height() / 2, 1, 1); }},
+    {"LastPixel", [](QSize s) { return QRect(s.width() - 1, s.height() - 1, 1, 1); }},
+    {"OneRow", [](QSize s) { return QRect(0, s.height() / 2 + 1, s.width(), 1); }},
+    {"OneColumn", [](QSize s) { return QRect(s.width() / 2 + 1, 0, 1, s.height()); }},
+    {"OffTheBlocks", [](QSize) { return QRect(9, 7, 21, 13); }},
+};
+
+// How many pixels differ, for the message.
+int Differences(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+class JpegPartCorpus : public testing::TestWithParam<std::tuple<JpegKind, PartCase>> {};
+
+TEST_P(JpegPartCorpus, GivesThePixelsOfQtsWholeDecode) {
+  const auto& [kind, partCase] = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("sprite.jpg");
+  WriteBytes(path, kind.bytes());
+  const QImage qt = ConvertedForScaling(QImage(path));
+  ASSERT_FALSE(qt.isNull());
+  const QRect part = partCase.part(qt.size());
+  ASSERT_TRUE(QRect(QPoint(0, 0), qt.size()).contains(part));
+
+  SpriteFileDevice device;
+  ASSERT_TRUE(device.OpenRegularFile(QFile::encodeName(path)));
+  const std::unique_ptr<SpriteFileDecoder> fast = OpenJpegSprite(device);
+  ASSERT_NE(fast, nullptr);
+  ASSERT_TRUE(fast->DecodesParts());
+  const QImage decoded = fast->DecodePart(part);
+  ASSERT_EQ(decoded.size(), part.size());
+  ASSERT_EQ(decoded.format(), qt.format());
+  const QImage expected = qt.copy(part);
+  EXPECT_TRUE(decoded == expected) << Differences(decoded, expected) << " pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndParts, JpegPartCorpus,
+                         testing::Combine(testing::ValuesIn(kJpegKinds), testing::ValuesIn(kParts)),
+                         [](const testing::TestParamInfo<std::tuple<JpegKind, PartCase>>& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
+                         });
 
 }  // namespace
