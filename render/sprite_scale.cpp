@@ -84,12 +84,23 @@ void MixDown(const std::uint8_t* __restrict__ upper, const std::uint8_t* __restr
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>((upper[i] * keep + lower[i] * weight) >> 8);
 }
 
-// Bilinear enlargement of `source` to width x height, computed for `part` alone.
-QImage EnlargePart(const QImage& source, int width, int height, const QRect& part) {
+// The taps for source pixels counted from `origin` on rather than from 0.
+std::vector<Tap> TapsFrom(int origin, int sourceSize, int size, int from, int count) {
+  std::vector<Tap> taps = Taps(sourceSize, size, from, count);
+  for (Tap& tap : taps) {
+    tap.first -= origin;
+    tap.second -= origin;
+  }
+  return taps;
+}
+
+// Bilinear enlargement to width x height of a decoded image of size `decoded`, of which `source`
+// holds the pixels from `origin` on, computed for `part` alone.
+QImage EnlargePart(const QImage& source, QPoint origin, QSize decoded, int width, int height, const QRect& part) {
   QImage out(part.size(), source.format());
   if (out.isNull()) return out;
-  const std::vector<Tap> columns = Taps(source.width(), width, part.left(), part.width());
-  const std::vector<Tap> rows = Taps(source.height(), height, part.top(), part.height());
+  const std::vector<Tap> columns = TapsFrom(origin.x(), decoded.width(), width, part.left(), part.width());
+  const std::vector<Tap> rows = TapsFrom(origin.y(), decoded.height(), height, part.top(), part.height());
   // The two source rows last enlarged across, so that each is computed once.
   std::vector<QRgb> upper(columns.size()), lower(columns.size());
   int upperRow = -1, lowerRow = -1;
@@ -131,12 +142,32 @@ QSize ScaledImageSize(QSize decoded, int width, int height, const QRect& needed)
 }
 
 ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed) {
-  const QImage image = ConvertedForScaling(decoded);
-  if (image.isNull() || image.size() == QSize(width, height)) return {image, {0, 0}};
-  if (EnlargesPart(image.size(), width, height)) {
+  return ScaleOverBlack(decoded, {0, 0}, decoded.size(), width, height, needed);
+}
+
+// An enlargement's output pixel mixes the source pixels of its two taps across and down; the
+// taps of the part's first and last columns and rows bound them.
+QRect SourcePartRead(QSize decoded, int width, int height, const QRect& needed) {
+  const QRect whole(QPoint(0, 0), decoded);
+  if (decoded == QSize(width, height)) return needed & whole;
+  if (!EnlargesPart(decoded, width, height)) return whole;
+  const QRect part = needed & QRect(0, 0, width, height);
+  if (part.isEmpty()) return {};
+  const Tap left = Taps(decoded.width(), width, part.left(), 1).front();
+  const Tap right = Taps(decoded.width(), width, part.right(), 1).front();
+  const Tap top = Taps(decoded.height(), height, part.top(), 1).front();
+  const Tap bottom = Taps(decoded.height(), height, part.bottom(), 1).front();
+  return QRect(QPoint(left.first, top.first), QPoint(right.second, bottom.second));
+}
+
+ScaledSprite ScaleOverBlack(const QImage& source, QPoint origin, QSize decoded, int width, int height,
+                            const QRect& needed) {
+  const QImage image = ConvertedForScaling(source);
+  if (image.isNull() || decoded == QSize(width, height)) return {image, origin};
+  if (EnlargesPart(decoded, width, height)) {
     const QRect part = needed & QRect(0, 0, width, height);
     if (part.isEmpty()) return {};
-    return {EnlargePart(image, width, height, part), part.topLeft()};
+    return {EnlargePart(image, origin, decoded, width, height, part), part.topLeft()};
   }
   return {image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), {0, 0}};
 }

@@ -25,3 +25,14 @@ QSize ScaledImageSize(QSize decoded, int width, int height, const QRect& needed)
 // to be present: enlargements (bilinear) are computed for that part alone, with the same pixels
 // a whole enlargement would have there; other sizes come whole (reductions average areas).
 ScaledSprite ScaleOverBlack(const QImage& decoded, int width, int height, const QRect& needed);
+
+// The pixels of a decoded image of that size that ScaleOverBlack reads for the `needed` part:
+// that part itself for an image of the scaled size, the source rows and columns the enlargement
+// of that part mixes, and the whole image for a reduction.
+QRect SourcePartRead(QSize decoded, int width, int height, const QRect& needed);
+
+// The same from only part of the decoded image: `source` holds the pixels of a decoded image of
+// size `decoded` from `origin` on, at least those of SourcePartRead. The needed part comes out
+// as from the whole image.
+ScaledSprite ScaleOverBlack(const QImage& source, QPoint origin, QSize decoded, int width, int height,
+                            const QRect& needed);

@@ -1,10 +1,12 @@
 // Scaling the decoded sprite: exact sizes, colour over black, pixel-centred enlargement, and
-// enlarged parts equal to the same part of the whole.
+// enlarged parts equal to the same part of the whole, also when made from only the source pixels
+// they read.
 #include "render/sprite_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <ostream>
 
 namespace {
 
@@ -79,5 +81,55 @@ TEST(SpriteScale, KeepsAnUnscaledImageAsItIs) {
   EXPECT_EQ(same.origin, QPoint(0, 0));
   EXPECT_EQ(same.pixels, source);
 }
+
+// Scaling from only the source pixels that SourcePartRead names, held amid pixels unlike any of
+// the image's, gives the needed part as scaling the whole image does.
+struct SourcePartCase {
+  const char* name;
+  QSize scaled;
+  QRect needed;
+};
+
+std::ostream& operator<<(std::ostream& out, const SourcePartCase& c) { return out << c.name; }
+
+class SourcePart : public testing::TestWithParam<SourcePartCase> {};
+
+TEST_P(SourcePart, ScalesTheNeededPartAsTheWholeImageDoes) {
+  const SourcePartCase& c = GetParam();
+  QImage source(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgb(x * 37, y * 53, (x * y * 11) % 256));
+  }
+  const QRect read = SourcePartRead(source.size(), c.scaled.width(), c.scaled.height(), c.needed);
+  ASSERT_TRUE(source.rect().contains(read));
+  const QRect held = read.adjusted(-1, -1, 1, 1) & source.rect();
+  QImage heldPixels(held.size(), QImage::Format_RGB32);
+  heldPixels.fill(qRgb(255, 0, 255));
+  for (int y = read.top(); y <= read.bottom(); ++y) {
+    for (int x = read.left(); x <= read.right(); ++x)
+      heldPixels.setPixel(x - held.x(), y - held.y(), source.pixel(x, y));
+  }
+  const ScaledSprite part =
+      ScaleOverBlack(heldPixels, held.topLeft(), source.size(), c.scaled.width(), c.scaled.height(), c.needed);
+  const ScaledSprite whole = ScaleOverBlack(source, c.scaled.width(), c.scaled.height(), QRect(QPoint(0, 0), c.scaled));
+  ASSERT_TRUE(QRect(part.origin, part.pixels.size()).contains(c.needed));
+  for (int y = c.needed.top(); y <= c.needed.bottom(); ++y) {
+    for (int x = c.needed.left(); x <= c.needed.right(); ++x) {
+      ASSERT_EQ(part.pixels.pixel(x - part.origin.x(), y - part.origin.y()), whole.pixels.pixel(x, y))
+          << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SourcePart,
+                         testing::Values(SourcePartCase{"EnlargedInterior", {19, 12}, {5, 3, 7, 4}},
+                                         SourcePartCase{"EnlargedFirstPixel", {19, 12}, {0, 0, 1, 1}},
+                                         SourcePartCase{"EnlargedLastPixel", {19, 12}, {18, 11, 1, 1}},
+                                         SourcePartCase{"EnlargedWhole", {19, 12}, {0, 0, 19, 12}},
+                                         SourcePartCase{"DoubledRows", {14, 10}, {0, 4, 14, 2}},
+                                         SourcePartCase{"WiderOnly", {30, 5}, {11, 1, 5, 3}},
+                                         SourcePartCase{"SameSize", {7, 5}, {2, 1, 3, 2}},
+                                         SourcePartCase{"Reduced", {3, 2}, {1, 0, 1, 2}}),
+                         [](const testing::TestParamInfo<SourcePartCase>& param) { return param.param.name; });
 
 }  // namespace
