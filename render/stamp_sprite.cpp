@@ -1,6 +1,8 @@
 #include "render/stamp_sprite.h"
 
 #include <QFile>
+#include <optional>
+#include <utility>
 
 #include "canvas/canvas_engine.h"
 #include "platform/beep.h"
@@ -44,12 +46,30 @@ bool PixelsFit(const StampGeometry& g, QSize image, QSize canvasSize) {
   return made.isEmpty() || BitmapFitsCap(made.width(), made.height());
 }
 
+// Of a file whose decoder decodes parts, only the pixels that scaling reads for the needed part
+// are decoded: that part at a zoom that keeps the image's size, the rows and columns it mixes in
+// an enlargement, and the whole image in a reduction. Nothing when the needed part is empty or
+// the pixels do not decode so; the whole image is decoded then.
+std::optional<ScaledSprite> ScaleDecodedPart(SpriteFile& file, const StampGeometry& g, QSize canvasSize) {
+  const QRect needed = SampledImagePart(g, canvasSize);
+  if (!file.DecodesParts() || needed.isEmpty()) return std::nullopt;
+  const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
+  const QRect read = SourcePartRead(file.HeaderSize(), width, height, needed);
+  const QImage source = file.DecodePart(read);
+  if (source.isNull()) return std::nullopt;
+  return ScaleOverBlack(source, read.topLeft(), file.HeaderSize(), width, height, needed);
+}
+
 PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& target, int centered, int zoom,
                              QSize canvasSize) {
   const QSize header = file.HeaderSize();
   PreparedSprite sprite{ComputeStampGeometry(header.width(), header.height(), angle, target, centered, zoom), {}};
   const StampGeometry& g = sprite.geometry;
   if (!PixelsFit(g, header, canvasSize)) return sprite;
+  if (std::optional<ScaledSprite> part = ScaleDecodedPart(file, g, canvasSize)) {
+    sprite.image = std::move(*part);
+    return sprite;
+  }
   const QImage decoded = file.Decode();
   sprite.geometry = ComputeStampGeometry(decoded.width(), decoded.height(), angle, target, centered, zoom);
   if (!PixelsFit(g, decoded.size(), canvasSize)) return sprite;

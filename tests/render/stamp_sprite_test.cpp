@@ -588,4 +588,45 @@ INSTANTIATE_TEST_SUITE_P(Paths, MissingFile,
                                          MissingCase{"QuestionMark", "sprites?.png"}),
                          [](const testing::TestParamInfo<MissingCase>& param) { return param.param.name; });
 
+// A JPEG larger than the canvas, of which only the pixels the stamp reads are decoded, stamps
+// exactly as its decoded pixels do from a PNG file, which decodes whole, at every kind of zoom.
+struct PlacementCase {
+  const char* name;
+  StampCall call;
+};
+
+class JpegPart : public StampSpriteTest, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(JpegPart, StampsAsTheWholeDecodedImage) {
+  QImage photo(150, 110, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, 2 * y, (x * y) % 256 ^ (x & 8 ? 0x55 : 0)));
+  }
+  const QString jpeg = Save(photo, "photo.jpg", 90);
+  const QString png = Save(QImage(jpeg), "photo.png");
+  const StampCall& call = GetParam().call;
+  Stamp(png, call);
+  const QImage expected = picture().copy();
+  const StampRect stampRect = stampRect_, imageRect = imageRect_;
+  picture().fill(kBackground);
+  Stamp(jpeg, call);
+  ExpectPicture(expected);
+  EXPECT_EQ(stampRect_, stampRect);
+  EXPECT_EQ(imageRect_, imageRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, JpegPart,
+    testing::Values(PlacementCase{"Centred", {.angle = 0.5f, .target = {40, 30}, .centered = 1}},
+                    PlacementCase{"UnturnedFromAboveLeft", {.target = {-50, -40}}},
+                    PlacementCase{"QuarterTurn", {.angle = 1.5707964f, .target = {40, 30}, .centered = 1}},
+                    PlacementCase{"MostlyOffTheRight", {.angle = -2.75f, .target = {150, 10}, .centered = 1}},
+                    PlacementCase{"OnlyTheLastCorner", {.target = {-147, -108}, .showOutlines = 1}},
+                    PlacementCase{"Doubled", {.angle = 0.5f, .target = {40, 30}, .centered = 1, .zoomPercent = 200}},
+                    PlacementCase{"TripledCorner", {.angle = -2.75f, .target = {-300, -200}, .zoomPercent = 300}},
+                    PlacementCase{"HalfAgainAsLarge",
+                                  {.angle = 1.2f, .target = {10, 50}, .centered = 1, .zoomPercent = 150}},
+                    PlacementCase{"Halved", {.angle = 0.5f, .target = {40, 30}, .centered = 1, .zoomPercent = 50}}),
+    [](const testing::TestParamInfo<PlacementCase>& param) { return param.param.name; });
+
 }  // namespace
