@@ -40,7 +40,7 @@ class FileReplace : public testing::Test {
 TEST_F(FileReplace, ReplacesAndKeepsThePermissions) {
   Write("session.bmp", "old bytes, longer than the new ones");
   ASSERT_EQ(::chmod(QFile::encodeName(Path("session.bmp")).constData(), 0640), 0);
-  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("session.bmp"), "new"), QString());
   EXPECT_EQ(Read("session.bmp"), "new");
   struct stat status {};
   ASSERT_EQ(::stat(QFile::encodeName(Path("session.bmp")).constData(), &status), 0);
@@ -51,7 +51,7 @@ TEST_F(FileReplace, ReplacesAndKeepsThePermissions) {
 TEST_F(FileReplace, WritesThroughALinkToTheFileItLeadsTo) {
   Write("real.ini", "old");
   ASSERT_TRUE(QFile::link(Path("real.ini"), Path("rotamark.ini")));
-  EXPECT_TRUE(ReplaceFileContents(Path("rotamark.ini"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("rotamark.ini"), "new"), QString());
   EXPECT_TRUE(QFileInfo(Path("rotamark.ini")).isSymLink());
   EXPECT_EQ(Read("real.ini"), "new");
 }
@@ -64,9 +64,9 @@ TEST_F(FileReplace, FolderThatTakesNoNewFileRewritesTheFileInPlace) {
   const ProtectedFolder guard(folder.path());
   if (!guard.isProtected())
     GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
-  EXPECT_TRUE(ReplaceFileContents(Path("longer.ini"), "1234567890"));
-  EXPECT_TRUE(ReplaceFileContents(Path("shorter.ini"), "short"));
-  EXPECT_FALSE(ReplaceFileContents(Path("missing.ini"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("longer.ini"), "1234567890"), QString());
+  EXPECT_EQ(ReplaceFileContents(Path("shorter.ini"), "short"), QString());
+  EXPECT_NE(ReplaceFileContents(Path("missing.ini"), "new"), QString());
   EXPECT_EQ(Read("longer.ini"), "1234567890");
   EXPECT_EQ(Read("shorter.ini"), "short");
   EXPECT_EQ(Entries(), (QStringList{"longer.ini", "shorter.ini"}));
@@ -89,7 +89,7 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("session.bmp"), "new"), QString());
   ::close(held);
   EXPECT_EQ(Read("session.bmp"), "new");
   EXPECT_EQ(Entries(),
@@ -101,8 +101,8 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
 
 TEST_F(FileReplace, FailedSaveLeavesTheOldFileAndNothingBesideIt) {
   Write("rotamark.ini", "old");
-  EXPECT_FALSE(ReplaceFileContents(Path("missing/rotamark.ini"), "new"));
-  EXPECT_FALSE(ReplaceFileContents(QString(), "new"));
+  EXPECT_NE(ReplaceFileContents(Path("missing/rotamark.ini"), "new"), QString());
+  EXPECT_NE(ReplaceFileContents(QString(), "new"), QString());
   EXPECT_EQ(Read("rotamark.ini"), "old");
   EXPECT_EQ(Entries(), QStringList{"rotamark.ini"});
 }

@@ -1,0 +1,108 @@
+// Writing and removing a set of files as one step, on real files in a temporary folder: what a
+// whole step leaves, and that a step that fails anywhere leaves every earlier file as it was.
+#include "sheet/file_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "tests/faults/fault_fixtures.h"
+
+namespace {
+
+class FileSetTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+  std::vector<FileToWrite> Files(const QStringList& names) const {
+    std::vector<FileToWrite> files;
+    for (const QString& name : names) files.push_back({Path(name), "new " + name.toUtf8()});
+    return files;
+  }
+  QStringList Paths(const QStringList& names) const {
+    QStringList paths;
+    for (const QString& name : names) paths << Path(name);
+    return paths;
+  }
+  // An earlier export of four frames: the sheet, its description and the frame files.
+  void WriteEarlierExport() const {
+    for (const char* name : {"out.png", "out.json", "out_00.png", "out_01.png", "out_02.png", "out_03.png"}) {
+      WriteBytes(Path(QString::fromLatin1(name)), QByteArray("old ") + name);
+    }
+  }
+  void ExpectEarlierExport() const {
+    for (const char* name : {"out.png", "out.json", "out_00.png", "out_01.png", "out_02.png", "out_03.png"}) {
+      EXPECT_EQ(ReadBytes(Path(QString::fromLatin1(name))), QByteArray("old ") + name) << name;
+    }
+    EXPECT_EQ(EntriesOf(folder_.path()),
+              (QStringList{"out.json", "out.png", "out_00.png", "out_01.png", "out_02.png", "out_03.png"}));
+  }
+
+  QTemporaryDir folder_;
+};
+
+// A later, shorter export: the new files replace the old ones and the frames it no longer has go.
+TEST_F(FileSetTest, WritesTheFilesAndRemovesTheOthers) {
+  WriteEarlierExport();
+  ASSERT_TRUE(QFile::link(Path("elsewhere.png"), Path("out_04.png")));  // a link of the user's, dangling
+  EXPECT_EQ(WriteFileSet(Files({"out.png", "out.json", "out_00.png", "out_01.png"}),
+                         Paths({"out_02.png", "out_03.png", "out_04.png", "out_05.png"})),
+            QString());
+  for (const char* name : {"out.png", "out.json", "out_00.png", "out_01.png"}) {
+    EXPECT_EQ(ReadBytes(Path(QString::fromLatin1(name))), QByteArray("new ") + name);
+  }
+  EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"out.json", "out.png", "out_00.png", "out_01.png"}));
+}
+
+TEST_F(FileSetTest, ARemovalThatIsAFolderChangesNothing) {
+  WriteEarlierExport();
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("out_09.png")));
+  EXPECT_EQ(WriteFileSet(Files({"out.png"}), Paths({"out_03.png", "out_09.png"})),
+            QStringLiteral("cannot remove %1: it is a folder").arg(Path("out_09.png")));
+  ASSERT_TRUE(QDir(folder_.path()).rmdir(QStringLiteral("out_09.png")));
+  ExpectEarlierExport();
+}
+
+struct StuckCase {
+  const char* name;
+  const char* stuck;  // the entry of the earlier export that cannot be replaced or removed
+  bool removed;       // whether the step removes it rather than writing it
+};
+
+void PrintTo(const StuckCase& c, std::ostream* out) { *out << c.name; }
+
+class StuckEntry : public FileSetTest, public testing::WithParamInterface<StuckCase> {};
+
+// One entry cannot be changed once the new files are written (an immutable file stands for a file
+// of another user in a shared folder): every file already put in place goes back to its old bytes.
+TEST_P(StuckEntry, PutsEveryEarlierFileBack) {
+  WriteEarlierExport();
+  const QString stuck = Path(QString::fromLatin1(GetParam().stuck));
+  std::vector<FileToWrite> files = Files({"out.png", "out.json", "out_00.png", "out_01.png"});
+  QStringList removals = Paths({"out_03.png"});
+  if (GetParam().removed) removals.prepend(Path("out_02.png"));
+  if (!GetParam().removed) files.push_back({Path("out_02.png"), "new out_02.png"});
+  QString problem;
+  {
+    const ImmutableEntry immutable(stuck);
+    if (!immutable.held()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+    problem = WriteFileSet(files, removals);
+  }
+  EXPECT_TRUE(problem.startsWith(QStringLiteral("cannot %1 %2: ").arg(GetParam().removed ? "remove" : "write", stuck)))
+      << problem.toStdString();
+  ExpectEarlierExport();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, StuckEntry,
+                         testing::Values(StuckCase{"FirstWrite", "out.png", false},
+                                         StuckCase{"MiddleWrite", "out_00.png", false},
+                                         StuckCase{"LastWrite", "out_02.png", false},
+                                         StuckCase{"FirstRemoval", "out_02.png", true},
+                                         StuckCase{"LastRemoval", "out_03.png", true}),
+                         [](const testing::TestParamInfo<StuckCase>& param) { return param.param.name; });
+
+}  // namespace
