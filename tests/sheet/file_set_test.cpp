@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
+#include "platform/file_replace.h"
 #include "tests/faults/fault_fixtures.h"
 
 namespace {
@@ -104,5 +107,45 @@ INSTANTIATE_TEST_SUITE_P(Entries, StuckEntry,
                                          StuckCase{"FirstRemoval", "out_02.png", true},
                                          StuckCase{"LastRemoval", "out_03.png", true}),
                          [](const testing::TestParamInfo<StuckCase>& param) { return param.param.name; });
+
+struct LongNameCase {
+  const char* name;
+  QString (*write)(const QString& path, const QByteArray& bytes);
+  int bytes;  // of the file's name, without its folder
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out) { *out << c.name; }
+
+QString WriteThroughSet(const QString& path, const QByteArray& bytes) { return WriteFileSet({{path, bytes}}); }
+
+class LongName : public FileSetTest, public testing::WithParamInterface<LongNameCase> {};
+
+// Every name the file system takes can be written, new or over an old file, whatever the length of
+// the temporary name beside it; a longer one fails with the file system's reason and leaves nothing.
+TEST_P(LongName, IsWrittenWhenTheFileSystemTakesIt) {
+  const QString name = QString(GetParam().bytes - 4, u'n') + QStringLiteral(".png");
+  const QString path = Path(name);
+  if (GetParam().bytes > 255) {
+    EXPECT_TRUE(GetParam().write(path, "new").endsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+    EXPECT_EQ(EntriesOf(folder_.path()), QStringList());
+    return;
+  }
+  EXPECT_EQ(GetParam().write(path, "new"), QString());
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(GetParam().write(path, "newer"), QString());
+  EXPECT_EQ(ReadBytes(path), "newer");
+  EXPECT_EQ(EntriesOf(folder_.path()), QStringList{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LongName,
+                         testing::Values(LongNameCase{"Replace242", ReplaceFileContents, 242},
+                                         LongNameCase{"Replace249", ReplaceFileContents, 249},
+                                         LongNameCase{"Replace255", ReplaceFileContents, 255},
+                                         LongNameCase{"Replace256", ReplaceFileContents, 256},
+                                         LongNameCase{"Set242", WriteThroughSet, 242},
+                                         LongNameCase{"Set249", WriteThroughSet, 249},
+                                         LongNameCase{"Set255", WriteThroughSet, 255},
+                                         LongNameCase{"Set256", WriteThroughSet, 256}),
+                         [](const testing::TestParamInfo<LongNameCase>& param) { return param.param.name; });
 
 }  // namespace
