@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <thread>
 
 #include "platform/file_replace.h"
 #include "tests/faults/fault_fixtures.h"
@@ -147,5 +150,48 @@ INSTANTIATE_TEST_SUITE_P(Writers, LongName,
                                          LongNameCase{"Set255", WriteThroughSet, 255},
                                          LongNameCase{"Set256", WriteThroughSet, 256}),
                          [](const testing::TestParamInfo<LongNameCase>& param) { return param.param.name; });
+
+struct RaceCase {
+  const char* name;
+  QString (*first)(const QString& path, const QByteArray& bytes);
+  QString (*second)(const QString& path, const QByteArray& bytes);
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
+
+class TwoWritersAtOnce : public FileSetTest, public testing::WithParamInterface<RaceCase> {};
+
+// Two processes write the same file over and over at once. The clean-up of what interrupted writes
+// left, which each of them does first, never takes away the other's temporary file, so every
+// write succeeds; and nothing is left beside the file. On a memory file system where there is
+// one, so that the loop is quick and the two meet often.
+TEST_P(TwoWritersAtOnce, EveryWriteSucceeds) {
+  constexpr int kWrites = 20000;
+  const TinyDisk disk(folder_.path(), 1 << 20);
+  const QString path = Path(QStringLiteral("session.bmp"));
+  const auto loop = [&path](QString (*write)(const QString&, const QByteArray&)) {
+    return [&path, write] {
+      int failures = 0;
+      for (int k = 0; k < kWrites; ++k) {
+        const QString problem = write(path, QByteArray::number(k));
+        if (!problem.isEmpty() && failures++ == 0) std::fprintf(stderr, "%s\n", qPrintable(problem));
+      }
+      return std::min(failures, 255);
+    };
+  };
+  int second = -1;
+  std::thread other([&] { second = InChildProcess(loop(GetParam().second)); });
+  const int first = InChildProcess(loop(GetParam().first));
+  other.join();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(EntriesOf(folder_.path()), QStringList{"session.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, TwoWritersAtOnce,
+                         testing::Values(RaceCase{"Replacements", ReplaceFileContents, ReplaceFileContents},
+                                         RaceCase{"ReplacementAndSet", ReplaceFileContents, WriteThroughSet},
+                                         RaceCase{"Sets", WriteThroughSet, WriteThroughSet}),
+                         [](const testing::TestParamInfo<RaceCase>& param) { return param.param.name; });
 
 }  // namespace
