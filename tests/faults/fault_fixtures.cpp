@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mount.h>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 TinyDisk::TinyDisk(const QString& folder, int bytes) : native_(QFile::encodeName(folder)) {
@@ -57,6 +59,38 @@ int InChildProcess(const std::function<int()>& body) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool PlantLinkOfAnotherUser(const QString& target, const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  return ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0 &&
+         ::lchown(native.constData(), kOtherUser, kOtherUser) == 0;
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  file_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  saved_ = ::dup(STDERR_FILENO);
+  if (file_ >= 0) ::dup2(file_, STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+  std::fflush(stderr);
+  if (saved_ >= 0) ::dup2(saved_, STDERR_FILENO);
+  if (saved_ >= 0) ::close(saved_);
+  if (file_ >= 0) ::close(file_);
+}
+
+QByteArray StderrCapture::text() const {
+  std::fflush(stderr);
+  QByteArray text;
+  char block[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(file_, block, sizeof block, at);
+    if (got <= 0) return text;
+    text.append(block, got);
+    at += got;
+  }
 }
 
 Watchdog::Watchdog(unsigned seconds) { ::alarm(seconds); }

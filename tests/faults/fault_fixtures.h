@@ -41,6 +41,29 @@ bool DenyFallocate();
 // child could not be made or ended by a signal.
 int InChildProcess(const std::function<int()>& body);
 
+// A user other than the one running the tests, for the entries that user plants.
+constexpr unsigned kOtherUser = 65534;  // nobody
+
+// Makes a symbolic link at `path` to `target` and gives it to kOtherUser, as if that user had made
+// it; needs a privileged user. Returns whether it worked.
+bool PlantLinkOfAnotherUser(const QString& target, const QString& path);
+
+// Collects what the process writes to standard error while it lives.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // What was written so far.
+  QByteArray text() const;
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+};
+
 // Ends the process with SIGALRM when it lives longer than `seconds`, so that a hang fails the
 // test instead of stalling the run.
 class Watchdog {

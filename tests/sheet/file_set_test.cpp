@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,5 +195,82 @@ INSTANTIATE_TEST_SUITE_P(Writers, TwoWritersAtOnce,
                                          RaceCase{"ReplacementAndSet", ReplaceFileContents, WriteThroughSet},
                                          RaceCase{"Sets", WriteThroughSet, WriteThroughSet}),
                          [](const testing::TestParamInfo<RaceCase>& param) { return param.param.name; });
+
+struct PlantedCase {
+  const char* name;
+  QString (*write)(const QString& path, const QByteArray& bytes);
+  // Puts the entry at `path` in the folder (sticky and open to all, as a shared folder is);
+  // false when this user cannot make it.
+  bool (*plant)(const QString& folder, const QString& path);
+  const char* reason;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.name; }
+
+QString SetReason(const QString& path, const QByteArray& bytes) {
+  const QString problem = WriteThroughSet(path, bytes);
+  return problem.startsWith(QStringLiteral("cannot write %1: ").arg(path)) ? problem.section(QStringLiteral(": "), -1)
+                                                                           : problem;
+}
+
+bool LinkOfAnotherUser(const QString& folder, const QString& path) {
+  return PlantLinkOfAnotherUser(folder + QStringLiteral("/notes.txt"), path);
+}
+bool DanglingLinkOfAnotherUser(const QString& folder, const QString& path) {
+  return PlantLinkOfAnotherUser(folder + QStringLiteral("/new.txt"), path);
+}
+bool OwnLinkToALinkOfAnotherUser(const QString& folder, const QString& path) {
+  return LinkOfAnotherUser(folder, folder + QStringLiteral("/theirs")) && QFile::link(QStringLiteral("theirs"), path);
+}
+bool Fifo(const QString&, const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+bool OwnLinkToAFifo(const QString& folder, const QString& path) {
+  return Fifo(folder, folder + QStringLiteral("/pipe")) && QFile::link(QStringLiteral("pipe"), path);
+}
+bool DeviceNode(const QString&, const QString& path) {
+  return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // as /dev/null
+}
+
+class PlantedEntry : public FileSetTest, public testing::WithParamInterface<PlantedCase> {};
+
+// What another user planted where a file is written, or what is no regular file, is refused with
+// the reason, and left as it was, as is every file it could lead to.
+TEST_P(PlantedEntry, IsRefusedAndLeftAlone) {
+  const PlantedCase& c = GetParam();
+  ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+  WriteBytes(Path("notes.txt"), "the user's notes");
+  const QString path = Path(QStringLiteral("session.bmp"));
+  if (!c.plant(folder_.path(), path)) GTEST_SKIP() << "this user cannot make the entry";
+  const QStringList entries = EntriesOf(folder_.path());
+  struct stat before {};
+  ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+  EXPECT_EQ(c.write(path, "BM new picture"), QString::fromLatin1(c.reason));
+  struct stat after {};
+  ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadBytes(Path("notes.txt")), "the user's notes");
+  EXPECT_EQ(EntriesOf(folder_.path()), entries);
+}
+
+constexpr char kOthersLink[] = "it is a link of another user";
+constexpr char kNotRegular[] = "it is not a regular file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlantedEntry,
+    testing::Values(
+        PlantedCase{"ReplaceThroughLinkOfAnotherUser", ReplaceFileContents, LinkOfAnotherUser, kOthersLink},
+        PlantedCase{"SetThroughLinkOfAnotherUser", SetReason, LinkOfAnotherUser, kOthersLink},
+        PlantedCase{"ReplaceThroughDanglingLink", ReplaceFileContents, DanglingLinkOfAnotherUser, kOthersLink},
+        PlantedCase{"SetThroughDanglingLink", SetReason, DanglingLinkOfAnotherUser, kOthersLink},
+        PlantedCase{"ReplaceThroughOwnLinkToTheirs", ReplaceFileContents, OwnLinkToALinkOfAnotherUser, kOthersLink},
+        PlantedCase{"SetThroughOwnLinkToTheirs", SetReason, OwnLinkToALinkOfAnotherUser, kOthersLink},
+        PlantedCase{"ReplaceFifo", ReplaceFileContents, Fifo, kNotRegular},
+        PlantedCase{"SetFifo", SetReason, Fifo, kNotRegular},
+        PlantedCase{"ReplaceThroughOwnLinkToAFifo", ReplaceFileContents, OwnLinkToAFifo, kNotRegular},
+        PlantedCase{"SetThroughOwnLinkToAFifo", SetReason, OwnLinkToAFifo, kNotRegular},
+        PlantedCase{"ReplaceDevice", ReplaceFileContents, DeviceNode, kNotRegular},
+        PlantedCase{"SetDevice", SetReason, DeviceNode, kNotRegular}),
+    [](const testing::TestParamInfo<PlantedCase>& param) { return param.param.name; });
 
 }  // namespace
