@@ -274,6 +274,47 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutSessionPicture,
                                          CutCase{"Empty", 0}),
                          [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
 
+struct LargePictureCase {
+  const char* name;
+  int width;
+  int height;
+  bool whole;        // the file holds every pixel row, or only the header
+  const char* said;  // the reason on standard error, when the picture is not restored
+};
+
+class LargeSessionPicture : public ToolFaultsTest, public testing::WithParamInterface<LargePictureCase> {};
+
+// A session picture as large as a canvas on a very large screen is restored, although Qt's readers
+// refuse images over 128 MiB of their own accord; one larger than the canvas can hold is not
+// restored, says so, and the exit replaces it with the canvas of this run.
+TEST_P(LargeSessionPicture, IsRestoredWhenTheCanvasCanHoldIt) {
+  const LargePictureCase& c = GetParam();
+  writeSettings({});
+  WriteBytes(sessionPath(), c.whole ? SolidBmp(c.width, c.height, kRed) : BmpHeader(c.width, c.height));
+  const StderrCapture errors;
+  open();
+  EXPECT_EQ(canvasColor(kSpriteCentreX, kSpriteCentreY), c.said ? kLightBlue : kRedRef);
+  EXPECT_EQ(canvasColor(0, 0), c.said ? kLightBlue : kRedRef);
+  const QByteArray said = errors.text();
+  if (c.said) {
+    EXPECT_TRUE(said.contains(QByteArray(": cannot restore sprites/session.bmp: ") + c.said + '\n'))
+        << said.toStdString();
+  } else {
+    EXPECT_FALSE(said.contains("session.bmp")) << said.toStdString();
+  }
+  const QSize canvas = canvasPicture().size();
+  close();
+  EXPECT_EQ(QImage(sessionPath()).size(), canvas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LargeSessionPicture,
+                         testing::Values(LargePictureCase{"OverQtsOwnLimit", 6000, 6000, true, nullptr},
+                                         LargePictureCase{
+                                             "OverTheCanvasCap", 9000, 8000, false,
+                                             "the picture is 9000 x 8000 pixels, more than the canvas holds"},
+                                         LargePictureCase{"CutShort", 300, 200, false, "the file is cut short"}),
+                         [](const testing::TestParamInfo<LargePictureCase>& param) { return param.param.name; });
+
 // A settings file of more than 10 MB, with a 100 000-character line of its own and a sprite path
 // of 100 000 characters: the tool reads its keys, takes 259 characters of the path (a file that
 // does not exist, so one beep), and at exit writes its keys while every other byte stays.
