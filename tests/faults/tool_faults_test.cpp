@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -170,6 +172,18 @@ TEST_F(ToolFaultsTest, LinksOfAnotherUserAreNotWrittenThrough) {
     EXPECT_TRUE(said.contains(": cannot write " + QFile::encodeName(path) + ": it is a link of another user\n"))
         << said.toStdString();
   }
+}
+
+// Save Picture As takes every name the file system takes, up to 255 bytes, in each format.
+TEST_F(ToolFaultsTest, SavedPictureTakesTheLongestNames) {
+  for (const char* suffix : {".png", ".jpg", ".bmp"}) {
+    SCOPED_TRACE(suffix);
+    const QString path = folder() + QString(251, u'p') + QLatin1String(suffix);
+    EXPECT_EQ(WritePictureFile(SolidBmpImage(), path), QString());
+    EXPECT_EQ(QImage(path).size(), QSize(8, 8));
+  }
+  EXPECT_EQ(WritePictureFile(SolidBmpImage(), folder() + QString(252, u'p') + QStringLiteral(".png")),
+            QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
 struct FullDiskCase {
