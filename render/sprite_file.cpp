@@ -155,8 +155,16 @@ QImage SpriteFile::DecodeWithQt() {
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
   QImage image;
-  if (!reader_->read(&image) || RanOutOfData()) return {};
+  if (!reader_->read(&image) || (RanOutOfData() && !ImageDataComplete())) return {};
   return image;
 }
 
 bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }
+
+// Qt's JPEG reader reads past the end of a file that lacks only its end marker as well as of one
+// cut inside its image data; the image data themselves tell the two apart.
+bool SpriteFile::ImageDataComplete() {
+  if (format_ != "jpeg") return false;
+  file_.seek(0);
+  return JpegImageDataComplete(file_);
+}

@@ -81,6 +81,7 @@ class SpriteFile {
  private:
   void OpenWithQt();
   bool RanOutOfData() const;
+  bool ImageDataComplete();
 
   SpriteFileDevice file_;
   QByteArray format_;  // empty unless the file starts like one of the four formats

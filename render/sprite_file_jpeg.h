@@ -15,3 +15,8 @@
 // A file that ends early decodes only when its image data are complete (it lacks no more than
 // its end marker); one cut inside its image data does not decode.
 std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file);
+
+// Whether the JPEG file's image data (read from its start) are complete, for any kind of JPEG:
+// true also for a file that lacks only its end marker, false for one cut inside its image data or
+// lacking whole scans.
+bool JpegImageDataComplete(QIODevice& file);

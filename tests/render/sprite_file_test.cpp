@@ -349,14 +349,40 @@ enum class JpegCut {
   kBeforeLastScan  // right before its last scan begins, so one scan is missing whole
 };
 
+// A kind of JPEG file, and whether the fast decoder takes it (the others go to Qt).
+struct EndingKind {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  bool fast;
+};
+
 struct EndsEarlyCase {
   const char* name;
-  bool progressive;
   JpegCut cut;
   bool draws;
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingKind& kind) { return out << kind.name; }
 std::ostream& operator<<(std::ostream& out, const EndsEarlyCase& c) { return out << c.name; }
+
+const EndingKind kEndingKinds[] = {
+    {"Baseline", [] { return Written(Photo(), "jpeg"); }, true},
+    {"Progressive", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }); },
+     true},
+    {"ScanPerComponent", [] { return JpegBytes(Photo(), {.scanPerComponent = true}); }, true},
+    {"GreyScanPerComponent", [] { return JpegBytes(Photo(), {.grey = true, .scanPerComponent = true}); }, true},
+    {"Restarts", [] { return JpegBytes(Photo(), {.restartRows = 1}); }, true},
+    {"Grey", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); }, true},
+    {"Cmyk", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .cmyk = true}); }, false},
+    {"CmykProgressive",
+     [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .progressive = true, .cmyk = true}); }, false},
+};
+
+const EndsEarlyCase kEndings[] = {
+    {"WithoutEndMarker", JpegCut::kEndMarker, true},
+    {"CutInLastScan", JpegCut::kInLastScan, false},
+    {"WithoutLastScan", JpegCut::kBeforeLastScan, false},
+};
 
 QByteArray Cut(const QByteArray& whole, JpegCut cut) {
   const qsizetype lastScan = whole.lastIndexOf("\xFF\xDA");
@@ -369,16 +395,17 @@ QByteArray Cut(const QByteArray& whole, JpegCut cut) {
 }
 
 // The whole file and the file cut as the case says, in a temporary folder.
-class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {
+class JpegEndingEarly : public testing::TestWithParam<std::tuple<EndingKind, EndsEarlyCase>> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    const QByteArray whole =
-        Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(GetParam().progressive); });
+    const QByteArray whole = kind().bytes();
     ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
     WriteBytes(wholePath_, whole);
-    WriteBytes(cutPath_, Cut(whole, GetParam().cut));
+    WriteBytes(cutPath_, Cut(whole, ending().cut));
   }
+  const EndingKind& kind() const { return std::get<0>(GetParam()); }
+  const EndsEarlyCase& ending() const { return std::get<1>(GetParam()); }
 
   QTemporaryDir folder_;
   const QString wholePath_ = folder_.filePath("whole.jpg");
@@ -388,11 +415,10 @@ class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {
 // A file whose image data are complete decodes to the whole file's pixels however it ends; one
 // cut inside its image data does not decode.
 TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
-  const EndsEarlyCase& c = GetParam();
   const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
   const QImage decoded = SpriteFile(cutPath_).Decode();
-  if (c.draws) {
+  if (ending().draws) {
     EXPECT_TRUE(decoded == expected);
   } else {
     EXPECT_TRUE(decoded.isNull());
@@ -402,28 +428,28 @@ TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
 // Decoding only the top rows of a file that ends early gives what decoding it whole gives there:
 // nothing when it is cut inside its image data, even far below those rows.
 TEST_P(JpegEndingEarly, DecodesItsTopRowsOnlyWhenItsImageDataAreComplete) {
-  const EndsEarlyCase& c = GetParam();
+  if (!kind().fast) GTEST_SKIP() << "Qt decodes this kind, always whole";
   const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
   const QRect topRows(0, 0, expected.width(), 8);
   SpriteFile cut(cutPath_);
-  ASSERT_TRUE(cut.DecodesParts());
+  if (!cut.DecodesParts()) {
+    EXPECT_FALSE(ending().draws) << "a file whose image data are complete has a header that reads";
+    return;
+  }
   const QImage decoded = cut.DecodePart(topRows);
-  if (c.draws) {
+  if (ending().draws) {
     EXPECT_TRUE(decoded == expected.copy(topRows));
   } else {
     EXPECT_TRUE(decoded.isNull());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, JpegEndingEarly,
-    testing::Values(EndsEarlyCase{"BaselineWithoutEndMarker", false, JpegCut::kEndMarker, true},
-                    EndsEarlyCase{"ProgressiveWithoutEndMarker", true, JpegCut::kEndMarker, true},
-                    EndsEarlyCase{"BaselineCutInItsScan", false, JpegCut::kInLastScan, false},
-                    EndsEarlyCase{"ProgressiveCutInItsLastScan", true, JpegCut::kInLastScan, false},
-                    EndsEarlyCase{"ProgressiveWithoutItsLastScan", true, JpegCut::kBeforeLastScan, false}),
-    [](const testing::TestParamInfo<EndsEarlyCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(KindsAndCuts, JpegEndingEarly,
+                         testing::Combine(testing::ValuesIn(kEndingKinds), testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<std::tuple<EndingKind, EndsEarlyCase>>& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
+                         });
 
 }  // namespace
 
@@ -466,6 +492,7 @@ const JpegKind kJpegKinds[] = {
     {"RgbColours", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .rgb = true}); }},
     {"RestartEveryRow", [] { return JpegBytes(Photo(), {.restartRows = 1}); }},
     {"ProgressiveSampled422", [] { return JpegBytes(Photo(), {.lumaAcross = 2, .lumaDown = 1, .progressive = true}); }},
+    {"ScanPerComponent", [] { return JpegBytes(Photo(), {.scanPerComponent = true}); }},
     {"OddSizeWithRestarts", [] { return JpegBytes(Pattern(QImage::Format_RGB32), {.restartRows = 2}); }},
 };
 
