@@ -200,7 +200,12 @@ class JpegSprite final : public SpriteFileDecoder {
   }
 
   // After the image data were read: whether they hold the whole image, however the file ends.
-  bool DataComplete(bool scansComplete) const { return !errors_.fileEnded || (scansComplete && !errors_.dataCut); }
+  // Huffman-coded data that run out leave a warning; arithmetic-coded data give none, since their
+  // decoder reads zeros past the data's end as the format prescribes, so such data that reach
+  // the end of the file may be cut anywhere.
+  bool DataComplete(bool scansComplete) const {
+    return !errors_.fileEnded || (!info_.arith_code && scansComplete && !errors_.dataCut);
+  }
 
   // The part with a margin of one iMCU (the unit of blocks that libjpeg decodes together) on
   // every side, within the image, since smooth upsampling mixes in neighbouring pixels and

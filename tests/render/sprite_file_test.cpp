@@ -349,11 +349,14 @@ enum class JpegCut {
   kBeforeLastScan  // right before its last scan begins, so one scan is missing whole
 };
 
-// A kind of JPEG file, and whether the fast decoder takes it (the others go to Qt).
+// A kind of JPEG file, whether the fast decoder takes it (the others go to Qt), and whether it
+// draws without its end marker: an arithmetic decoder reads zeros past its data as the format
+// prescribes, so a file of that kind cut anywhere reads like one lacking only the end marker.
 struct EndingKind {
   const char* name;
   std::function<QByteArray()> bytes;
   bool fast;
+  bool drawsWithoutEndMarker = true;
 };
 
 struct EndsEarlyCase {
@@ -376,6 +379,10 @@ const EndingKind kEndingKinds[] = {
     {"Cmyk", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .cmyk = true}); }, false},
     {"CmykProgressive",
      [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .progressive = true, .cmyk = true}); }, false},
+    {"Arithmetic", [] { return JpegBytes(Photo(), {.arithmetic = true}); }, true, false},
+    {"ArithmeticProgressive", [] { return JpegBytes(Photo(), {.progressive = true, .arithmetic = true}); }, true,
+     false},
+    {"ArithmeticWithRestarts", [] { return JpegBytes(Photo(), {.restartRows = 1, .arithmetic = true}); }, true, false},
 };
 
 const EndsEarlyCase kEndings[] = {
@@ -406,6 +413,7 @@ class JpegEndingEarly : public testing::TestWithParam<std::tuple<EndingKind, End
   }
   const EndingKind& kind() const { return std::get<0>(GetParam()); }
   const EndsEarlyCase& ending() const { return std::get<1>(GetParam()); }
+  bool draws() const { return ending().draws && (ending().cut != JpegCut::kEndMarker || kind().drawsWithoutEndMarker); }
 
   QTemporaryDir folder_;
   const QString wholePath_ = folder_.filePath("whole.jpg");
@@ -418,7 +426,7 @@ TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
   const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
   const QImage decoded = SpriteFile(cutPath_).Decode();
-  if (ending().draws) {
+  if (draws()) {
     EXPECT_TRUE(decoded == expected);
   } else {
     EXPECT_TRUE(decoded.isNull());
@@ -434,11 +442,11 @@ TEST_P(JpegEndingEarly, DecodesItsTopRowsOnlyWhenItsImageDataAreComplete) {
   const QRect topRows(0, 0, expected.width(), 8);
   SpriteFile cut(cutPath_);
   if (!cut.DecodesParts()) {
-    EXPECT_FALSE(ending().draws) << "a file whose image data are complete has a header that reads";
+    EXPECT_FALSE(draws()) << "a file whose image data are complete has a header that reads";
     return;
   }
   const QImage decoded = cut.DecodePart(topRows);
-  if (ending().draws) {
+  if (draws()) {
     EXPECT_TRUE(decoded == expected.copy(topRows));
   } else {
     EXPECT_TRUE(decoded.isNull());
@@ -493,6 +501,7 @@ const JpegKind kJpegKinds[] = {
     {"RestartEveryRow", [] { return JpegBytes(Photo(), {.restartRows = 1}); }},
     {"ProgressiveSampled422", [] { return JpegBytes(Photo(), {.lumaAcross = 2, .lumaDown = 1, .progressive = true}); }},
     {"ScanPerComponent", [] { return JpegBytes(Photo(), {.scanPerComponent = true}); }},
+    {"Arithmetic", [] { return JpegBytes(Photo(), {.arithmetic = true}); }},
     {"OddSizeWithRestarts", [] { return JpegBytes(Pattern(QImage::Format_RGB32), {.restartRows = 2}); }},
 };
 
