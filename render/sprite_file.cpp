@@ -17,6 +17,7 @@
 namespace {
 
 constexpr qint64 kReadAheadBytes = 64 * 1024;
+constexpr qint64 kLargestCheckedFile = 256 * 1024 * 1024;
 
 // Decoding allocates at most as much as the largest bitmap holds (4 bytes a pixel).
 constexpr int kDecodeLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024));
@@ -34,6 +35,29 @@ QByteArray SniffFormat(const QByteArray& start) {
 // for them and only a read that finds nothing left shows that the image went on past the end of
 // the file. The BMP and PNG decoders ask for exactly the bytes they need next.
 bool ReadsInBlocks(const QByteArray& format) { return format == "jpeg" || format == "gif"; }
+
+// Qt's image readers pass the complaints of libpng and libjpeg on as warnings of their own
+// ("libpng error: Read Error"). A sprite that does not decode is told to the user in one line
+// of the programs' own, so while a sprite decodes on this thread those warnings are left out.
+thread_local bool decodingSprite = false;
+QtMessageHandler passOn = nullptr;
+
+void LeaveOutReaderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool fromReader = context.category != nullptr && QByteArrayView(context.category).startsWith("qt.gui.imageio");
+  if (!(decodingSprite && fromReader)) passOn(type, context, message);
+}
+
+class ReaderMessagesLeftOut {
+ public:
+  ReaderMessagesLeftOut() {
+    static const bool installed = (passOn = qInstallMessageHandler(LeaveOutReaderMessages), true);
+    (void)installed;
+    decodingSprite = true;
+  }
+  ReaderMessagesLeftOut(const ReaderMessagesLeftOut&) = delete;
+  ReaderMessagesLeftOut& operator=(const ReaderMessagesLeftOut&) = delete;
+  ~ReaderMessagesLeftOut() { decodingSprite = false; }
+};
 
 }  // namespace
 
@@ -127,6 +151,9 @@ void SpriteFile::OpenWithQt() {
   reader_ = std::make_unique<QImageReader>(&file_, format_);
   reader_->setAutoDetectImageFormat(false);
   reader_->setAutoTransform(false);
+  headerSize_ = QSize(0, 0);
+  if (!QtReadsQuietly(false)) return;
+  const ReaderMessagesLeftOut quiet;
   const QSize size = reader_->size();
   headerSize_ = size.isValid() ? size : QSize(0, 0);
 }
@@ -151,15 +178,24 @@ QImage SpriteFile::DecodePart(const QRect& part) {
 
 QImage SpriteFile::DecodeWithQt() {
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
-  if (headerSize_.isEmpty()) return {};
+  if (headerSize_.isEmpty() || !QtReadsQuietly(true)) return {};
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
+  const ReaderMessagesLeftOut quiet;
   QImage image;
   if (!reader_->read(&image) || (RanOutOfData() && !ImageDataComplete())) return {};
   return image;
 }
 
 bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }
+
+// libpng, under Qt's PNG reader, writes its errors to standard error itself, so a PNG file it
+// would fail on (up to its header, or `withRows` through every row) is not given to it.
+bool SpriteFile::QtReadsQuietly(bool withRows) {
+  if (format_ != "png") return true;
+  const QByteArray bytes = file_.TakeWhole(kLargestCheckedFile);
+  return bytes.size() > kLargestCheckedFile || LibpngReadsWhole(bytes, withRows);
+}
 
 // Qt's JPEG reader reads past the end of a file that lacks only its end marker as well as of one
 // cut inside its image data; the image data themselves tell the two apart.

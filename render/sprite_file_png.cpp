@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 enum ColourType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 
 constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+constexpr std::uint64_t kLargestCheckedData = 1024 * 1024 * 1024;
 constexpr std::uint32_t kLargestChunk = 8000000;  // libpng refuses a file with a larger chunk
 constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
 constexpr qsizetype kSignatureBytes = 8;
@@ -45,10 +47,12 @@ struct Chunk {
   bool Ancillary() const { return (type[0] & 0x20) != 0; }
 };
 
-// The file's chunks one after another, each with a valid name, length and CRC.
+// The file's chunks one after another, each with a valid name, length and CRC; libpng's way
+// checks the CRCs of critical chunks only, as libpng itself only warns about the others.
 class ChunkWalk {
  public:
-  explicit ChunkWalk(QByteArrayView bytes) : bytes_(bytes) {}
+  enum class Crcs { kAll, kLibpngs };
+  explicit ChunkWalk(QByteArrayView bytes, Crcs crcs = Crcs::kAll) : bytes_(bytes), crcs_(crcs) {}
 
   // False at the end of the bytes or at a chunk that is not well formed.
   bool Next(Chunk& chunk) {
@@ -58,7 +62,8 @@ class ChunkWalk {
     const QByteArrayView typed = bytes_.sliced(at_ + 4, 4 + static_cast<qsizetype>(length));
     if (!std::all_of(typed.begin(), typed.begin() + 4, IsLetter)) return false;
     const std::uint32_t crc = Big32(typed.data() + typed.size());
-    if (libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
+    const bool checked = crcs_ == Crcs::kAll || (typed[0] & 0x20) == 0;
+    if (checked && libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
     chunk = {typed.first(4), typed.sliced(4)};
     at_ += 12 + static_cast<qsizetype>(length);
     return true;
@@ -66,6 +71,7 @@ class ChunkWalk {
 
  private:
   QByteArrayView bytes_;
+  Crcs crcs_;
   qsizetype at_ = kSignatureBytes;
 };
 
@@ -401,7 +407,99 @@ class PngSprite final : public SpriteFileDecoder {
   std::array<QRgb, 256> table_{};
 };
 
+// The rows of the image data: for each pass (one, or the seven of an interlaced image) how many
+// rows it has and how many bytes each, its filter byte included.
+struct PassRows {
+  std::uint64_t rows = 0;
+  std::uint64_t rowBytes = 0;
+};
+
+std::vector<PassRows> ImageDataRows(QByteArrayView header) {
+  const std::uint64_t width = Big32(header.data()), height = Big32(header.data() + 4);
+  const std::uint64_t bitsPerPixel = static_cast<std::uint64_t>(SamplesPerPixel(static_cast<std::uint8_t>(header[9]))) *
+                                     static_cast<std::uint8_t>(header[8]);
+  struct Pass {
+    std::uint64_t x0, y0, dx, dy;
+  };
+  constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+  constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<PassRows> passes;
+  for (const Pass& p : header[12] == 0 ? std::span<const Pass>(kWhole) : std::span<const Pass>(kPasses)) {
+    const std::uint64_t across = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
+    const std::uint64_t down = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
+    if (across > 0 && down > 0) passes.push_back({down, (across * bitsPerPixel + 7) / 8 + 1});
+  }
+  return passes;
+}
+
+// Whether the compressed image data give every row, each with a filter type that exists: libpng
+// stops once it has every row and only warns about what follows, a broken checksum included.
+bool InflatesToRows(const QByteArray& stream, QByteArrayView header) {
+  const std::vector<PassRows> passes = ImageDataRows(header);
+  std::uint64_t needed = 0;
+  for (const PassRows& pass : passes) needed += pass.rows * pass.rowBytes;
+  if (needed > kLargestCheckedData) return true;
+  std::vector<std::uint8_t> rows(needed);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (inflater == nullptr) return true;
+  std::size_t written = 0;
+  libdeflate_result result =
+      libdeflate_zlib_decompress_ex(inflater, stream.constData(), static_cast<std::size_t>(stream.size()), rows.data(),
+                                    rows.size(), nullptr, &written);
+  if (result == LIBDEFLATE_BAD_DATA && stream.size() > 6) {  // perhaps only the checksum is wrong
+    result =
+        libdeflate_deflate_decompress_ex(inflater, stream.constData() + 2, static_cast<std::size_t>(stream.size() - 6),
+                                         rows.data(), rows.size(), nullptr, &written);
+  }
+  libdeflate_free_decompressor(inflater);
+  if (result != LIBDEFLATE_INSUFFICIENT_SPACE && !(result == LIBDEFLATE_SUCCESS && written == needed)) return false;
+  const std::uint8_t* row = rows.data();
+  for (const PassRows& pass : passes) {
+    for (std::uint64_t y = 0; y < pass.rows; ++y, row += pass.rowBytes) {
+      if (*row > 4) return false;
+    }
+  }
+  return true;
+}
+
+// An image header libpng takes: a size within its limits and a bit depth the colour type has.
+bool HeaderValid(QByteArrayView header) {
+  const std::uint32_t width = Big32(header.data()), height = Big32(header.data() + 4);
+  const int depth = static_cast<std::uint8_t>(header[8]);
+  const bool lowDepth = depth == 1 || depth == 2 || depth == 4;
+  bool depthValid = false;
+  switch (static_cast<std::uint8_t>(header[9])) {
+    case kGrey: depthValid = lowDepth || depth == 8 || depth == 16; break;
+    case kPalette: depthValid = lowDepth || depth == 8; break;
+    case kRgb:
+    case kGreyAlpha:
+    case kRgba: depthValid = depth == 8 || depth == 16; break;
+    default: break;
+  }
+  const auto inRange = [](std::uint32_t side) { return side > 0 && side <= 0x7FFFFFFF; };
+  return inRange(width) && inRange(height) && depthValid && header[10] == 0 && header[11] == 0 &&
+         (header[12] == 0 || header[12] == 1);
+}
+
 }  // namespace
+
+bool LibpngReadsWhole(QByteArrayView bytes, bool withRows) {
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes))) return false;
+  ChunkWalk walk(bytes, ChunkWalk::Crcs::kLibpngs);
+  Chunk chunk;
+  if (!walk.Next(chunk) || !chunk.Is("IHDR") || chunk.data.size() != 13 || !HeaderValid(chunk.data)) return false;
+  const QByteArrayView header = chunk.data;
+  bool palette = false;
+  QByteArray stream;
+  while (walk.Next(chunk)) {
+    if (chunk.Is("IEND")) return !withRows || InflatesToRows(stream, header);
+    palette = palette || chunk.Is("PLTE");
+    if (chunk.Is("IDAT") && header[9] == kPalette && !palette) return false;
+    if (withRows && chunk.Is("IDAT")) stream.append(chunk.data);
+  }
+  return false;
+}
 
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file) {
   QByteArray bytes = file.TakeWhole(kLargestFile);

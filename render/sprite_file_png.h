@@ -3,6 +3,7 @@
 // transparency chunk. The image data inflate in one step with libdeflate.
 #pragma once
 
+#include <QByteArrayView>
 #include <memory>
 
 #include "render/sprite_file.h"
@@ -11,3 +12,8 @@
 // Reads the header from `file` (positioned at its start); null when the image is of another kind
 // or the header does not read, and the caller then rewinds the file for Qt.
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file);
+
+// Whether libpng reads the PNG file `bytes` without an error, which it would write to standard
+// error itself: every chunk whole up to the end chunk, critical chunks with a correct CRC (of
+// other chunks libpng only warns), and with `withRows` image data that give every row.
+bool LibpngReadsWhole(QByteArrayView bytes, bool withRows);
