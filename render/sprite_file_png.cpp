@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QRgb>
+#include <QRgba64>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,13 +76,14 @@ class ChunkWalk {
   qsizetype at_ = kSignatureBytes;
 };
 
-// What the chunks of a plain PNG file say about its pixels: an 8-bit image that is not
+// What the chunks of a plain PNG file say about its pixels: an 8-bit or 16-bit image that is not
 // interlaced, in the chunk order the format prescribes, with no chunk that changes its colours
 // (gamma, colour profile, standard colour space) and nothing a decoder could read two ways.
 struct PngLayout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint8_t colourType = 0;
+  int bytesPerSample = 1;  // 2 for a 16-bit image
   QByteArrayView palette;
   QByteArrayView transparency;
   bool hasTransparency = false;
@@ -94,11 +96,13 @@ bool ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
   layout.width = Big32(h);
   layout.height = Big32(h + 4);
   layout.colourType = static_cast<std::uint8_t>(h[9]);
+  layout.bytesPerSample = h[8] == 16 ? 2 : 1;
   const bool knownColourType = layout.colourType == kGrey || layout.colourType == kRgb ||
                                layout.colourType == kPalette || layout.colourType == kGreyAlpha ||
                                layout.colourType == kRgba;
-  const bool eightBitsPlain = h[8] == 8 && h[10] == 0 && h[11] == 0 && h[12] == 0;
-  return knownColourType && eightBitsPlain && FastDecodeFits(layout.width, layout.height);
+  const bool depthTaken = h[8] == 8 || (h[8] == 16 && layout.colourType != kPalette);
+  const bool plain = h[10] == 0 && h[11] == 0 && h[12] == 0;
+  return knownColourType && depthTaken && plain && FastDecodeFits(layout.width, layout.height);
 }
 
 // A chunk before the image data; false for anything this reader leaves to Qt.
@@ -273,10 +277,21 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
   }
 }
 
+int Big16Of(const std::uint8_t* bytes) { return Big16(reinterpret_cast<const char*>(bytes)); }
+
+// A 16-bit colour as the 8-bit premultiplied pixel Qt's conversion gives: premultiplied at 16
+// bits, then each sample rounded to the nearest 8-bit value.
+QRgb Narrowed(int red, int green, int blue, int alpha = 0xFFFF) {
+  const auto sample = [](int value) { return static_cast<quint16>(value); };
+  return QRgba64::fromRgba64(sample(red), sample(green), sample(blue), sample(alpha)).premultiplied().toArgb32();
+}
+
 // The pixels Qt's PNG reader gives once converted for scaling. Qt reads grey images with a
 // transparency chunk and palette images into 8-bit indexed images, whose colour table is kept
 // here; grey images without one as grey; the others as 32-bit colour, with alpha when they have
-// an alpha channel or a transparency chunk.
+// an alpha channel or a transparency chunk. 16-bit images come out as Qt converts its 16-bit
+// pixels, also the 16-bit RGB images with a transparent colour that Qt 6.4 misreads (it fills
+// only three quarters of each row): their transparent colour is found at 16 bits, as libpng does.
 class PngSprite final : public SpriteFileDecoder {
  public:
   PngSprite(QByteArray bytes, PngLayout layout) : bytes_(std::move(bytes)), layout_(std::move(layout)) {
@@ -284,11 +299,12 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
   // False for a transparency chunk this reader leaves to Qt: one of the wrong length, more
-  // entries than the palette holds, or a transparent RGB colour beyond 8 bits.
+  // entries than the palette holds, or a transparent RGB colour beyond 8 bits in an 8-bit image.
   bool ReadColours() {
     if (layout_.colourType == kPalette) return ReadPalette();
     if (!layout_.hasTransparency) return true;
     const QByteArrayView trns = layout_.transparency;
+    if (layout_.bytesPerSample == 2) return ReadWideKey();
     if (layout_.colourType == kRgb) {
       if (trns.size() != 6) return false;
       const int red = Big16(trns.data()), green = Big16(trns.data() + 2), blue = Big16(trns.data() + 4);
@@ -310,13 +326,12 @@ class PngSprite final : public SpriteFileDecoder {
   QSize Size() const override { return {static_cast<int>(layout_.width), static_cast<int>(layout_.height)}; }
 
   QImage Decode() override {
-    const std::size_t rowBytes =
-        std::size_t{layout_.width} * static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
+    const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
+    const std::size_t rowBytes = std::size_t{layout_.width} * step;
     std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
     QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull() || !Inflate(rows)) return {};
     const std::vector<std::uint8_t> zeros(rowBytes);
-    const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
     int largestIndex = 0;
     for (int y = 0; y < image.height(); ++y) {
       std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
@@ -324,7 +339,12 @@ class PngSprite final : public SpriteFileDecoder {
       if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
       if (layout_.colourType == kPalette)
         largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
-      ConvertRow(row + 1, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      if (layout_.bytesPerSample == 2) {
+        ConvertWideRow(row + 1, out, image.width());
+      } else {
+        ConvertRow(row + 1, out, image.width());
+      }
     }
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();
@@ -399,11 +419,41 @@ class PngSprite final : public SpriteFileDecoder {
     }
   }
 
+  // The transparent colour of a 16-bit grey or RGB image, compared with its samples at 16 bits.
+  bool ReadWideKey() {
+    const QByteArrayView trns = layout_.transparency;
+    const qsizetype keyBytes = layout_.colourType == kRgb ? 6 : (layout_.colourType == kGrey ? 2 : -1);
+    if (trns.size() != keyBytes) return false;
+    std::memcpy(wideKey_.data(), trns.data(), static_cast<std::size_t>(keyBytes));
+    hasAlpha_ = true;
+    return true;
+  }
+
+  // 16-bit samples as 8-bit pixels as Qt converts them; a pixel of the transparent colour
+  // becomes transparent.
+  void ConvertWideRow(const std::uint8_t* in, QRgb* out, int width) const {
+    const std::size_t step = static_cast<std::size_t>(2 * SamplesPerPixel(layout_.colourType));
+    const bool keyed = layout_.hasTransparency;
+    for (int x = 0; x < width; ++x, in += step) {
+      if (keyed && std::memcmp(in, wideKey_.data(), step) == 0) {
+        out[x] = 0;
+        continue;
+      }
+      switch (layout_.colourType) {
+        case kGrey: out[x] = Narrowed(Big16Of(in), Big16Of(in), Big16Of(in)); break;
+        case kRgb: out[x] = Narrowed(Big16Of(in), Big16Of(in + 2), Big16Of(in + 4)); break;
+        case kGreyAlpha: out[x] = Narrowed(Big16Of(in), Big16Of(in), Big16Of(in), Big16Of(in + 2)); break;
+        default: out[x] = Narrowed(Big16Of(in), Big16Of(in + 2), Big16Of(in + 4), Big16Of(in + 6)); break;
+      }
+    }
+  }
+
   QByteArray bytes_;  // the whole file, which the layout points into
   PngLayout layout_;
   bool hasAlpha_ = false;
   int paletteSize_ = 256;
   QRgb keyColour_ = 0;
+  std::array<std::uint8_t, 6> wideKey_{};
   std::array<QRgb, 256> table_{};
 };
 

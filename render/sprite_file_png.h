@@ -1,6 +1,6 @@
 // PNG sprites read straight into the pixels scaling reads, for plain files of the common kinds:
-// 8-bit, not interlaced, grey, grey with alpha, RGB, RGBA and palette images, with or without a
-// transparency chunk. The image data inflate in one step with libdeflate.
+// 8-bit and 16-bit, not interlaced, grey, grey with alpha, RGB, RGBA and (8-bit) palette images,
+// with or without a transparency chunk. The image data inflate in one step with libdeflate.
 #pragma once
 
 #include <QByteArrayView>

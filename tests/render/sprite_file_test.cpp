@@ -5,11 +5,15 @@
 #include "render/sprite_scale.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <array>
+#include <csetjmp>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <tuple>
@@ -198,7 +202,34 @@ const CorpusCase kCorpus[] = {
                        {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
      },
      Outcome::kQtOnly},
-    {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kQtOnly},
+    {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kFast},
+    {"QtSixteenBitOpaque", "png", [] { return Written(Pattern(QImage::Format_RGBX64), "png"); }, Outcome::kFast},
+    {"QtSixteenBitGrey", "png", [] { return Written(Pattern(QImage::Format_Grayscale16), "png"); }, Outcome::kFast},
+    {"SixteenBitGrey", "png", [] { return PngBytes(kWidth, kHeight, 16, kGrey, 0, Rows(kWidth, kHeight, 2)); },
+     Outcome::kFast},
+    {"SixteenBitGreyKeyed", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 16, kGrey, 0, Rows(kWidth, kHeight, 2),
+                       {{"tRNS", Big16({Sample(3, 4, 0) << 8 | Sample(3, 4, 1)})}});
+     },
+     Outcome::kFast},
+    {"SixteenBitGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithEveryFilter(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"SixteenBitRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kRgb, 0, WithEveryFilter(Rows(kWidth, kHeight, 6), 6)); },
+     Outcome::kFast},
+    {"SixteenBitEveryValueUnderManyAlphas", "png",
+     [] {
+       return PngBytes(256, 256, 16, kRgba, 0, Rows(256, 256, 8, [](int x, int y, int c) {
+                         const int sample = c / 2 == 3 ? (y << 8 | (x ^ 0x5A)) : (x << 8 | y) ^ (c / 2 * 0x1357);
+                         return c % 2 == 0 ? sample >> 8 : sample & 0xFF;
+                       }));
+     },
+     Outcome::kFast},
+    {"SixteenBitRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kRgba, 0, WithEveryFilter(Rows(kWidth, kHeight, 8), 8)); },
+     Outcome::kFast},
     {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly},
     {"GreyKeyed", "png",
      [] {
@@ -569,5 +600,91 @@ INSTANTIATE_TEST_SUITE_P(KindsAndParts, JpegPartCorpus,
                          [](const testing::TestParamInfo<std::tuple<JpegKind, PartCase>>& param) {
                            return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
                          });
+
+}  // namespace
+
+namespace {
+
+// 16-bit RGB images with a transparent colour, against libpng's own decode: its accurate 16-to-8
+// reduction, the transparent colour found at 16 bits.
+
+struct PngBuffer {
+  const QByteArray& bytes;
+  qsizetype at = 0;
+};
+
+void ReadFromBuffer(png_structp png, png_bytep data, png_size_t length) {
+  auto* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
+  if (buffer->bytes.size() - buffer->at < static_cast<qsizetype>(length)) png_error(png, "the file ends early");
+  std::memcpy(data, buffer->bytes.constData() + buffer->at, length);
+  buffer->at += static_cast<qsizetype>(length);
+}
+
+// The file as libpng decodes it to 8-bit RGBA, premultiplied as the stamp reads it.
+QImage LibpngDecode(const QByteArray& bytes) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  PngBuffer buffer{bytes};
+  QImage image;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &buffer, ReadFromBuffer);
+    png_read_info(png, info);
+    png_set_scale_16(png);
+    png_set_tRNS_to_alpha(png);
+    png_read_update_info(png, info);
+    EXPECT_EQ(png_get_channels(png, info), 4);
+    image = QImage(static_cast<int>(png_get_image_width(png, info)), static_cast<int>(png_get_image_height(png, info)),
+                   QImage::Format_RGBA8888);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.height(); ++y) rows.push_back(image.scanLine(y));
+    png_read_image(png, rows.data());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct KeyedCase {
+  const char* name;
+  std::array<int, 3> key;  // the transparent colour's samples
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyedCase& c) { return out << c.name; }
+
+// Samples that take every 16-bit value somewhere, the low byte apart from the high one.
+int WideSample(int x, int y, int c) { return (x * 997 + y * 7919 + c * 20011 + x * y * 31) & 0xFFFF; }
+
+QByteArray WideRows(int width, int height) {
+  return Rows(width, height, 6, [](int x, int y, int c) {
+    const int sample = WideSample(x, y, c / 2);
+    return c % 2 == 0 ? sample >> 8 : sample & 0xFF;
+  });
+}
+
+class SixteenBitKeyed : public testing::TestWithParam<KeyedCase> {};
+
+TEST_P(SixteenBitKeyed, GivesLibpngsPixels) {
+  const auto [r, g, b] = GetParam().key;
+  const QByteArray bytes = PngBytes(kWidth, kHeight, 16, kRgb, 0, WithEveryFilter(WideRows(kWidth, kHeight), 6),
+                                    {{"tRNS", Big16({r, g, b})}});
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("sprite.png");
+  WriteBytes(path, bytes);
+  const QImage expected = LibpngDecode(bytes);
+  ASSERT_FALSE(expected.isNull());
+  const QImage decoded = SpriteFile(path).Decode();
+  ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_TRUE(decoded == expected) << Differences(decoded, expected) << " pixels differ";
+  EXPECT_TRUE(SpriteFile(path).Decode() == decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SixteenBitKeyed,
+    testing::Values(KeyedCase{"KeyOfOnePixel", {WideSample(3, 4, 0), WideSample(3, 4, 1), WideSample(3, 4, 2)}},
+                    // the same high bytes as that pixel, other low bytes: transparent only at 8 bits
+                    KeyedCase{"KeyDifferingInTheLowBytes",
+                              {WideSample(3, 4, 0) ^ 1, WideSample(3, 4, 1), WideSample(3, 4, 2)}},
+                    KeyedCase{"KeyOfNoPixel", {0xFFFF, 0xFFFF, 0xFFFF}}),
+    [](const testing::TestParamInfo<KeyedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
