@@ -152,7 +152,7 @@ void SpriteFile::OpenWithQt() {
   reader_->setAutoDetectImageFormat(false);
   reader_->setAutoTransform(false);
   headerSize_ = QSize(0, 0);
-  if (!QtReadsQuietly(false)) return;
+  if (!QtReadsSoundly(false)) return;
   const ReaderMessagesLeftOut quiet;
   const QSize size = reader_->size();
   headerSize_ = size.isValid() ? size : QSize(0, 0);
@@ -178,7 +178,7 @@ QImage SpriteFile::DecodePart(const QRect& part) {
 
 QImage SpriteFile::DecodeWithQt() {
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
-  if (headerSize_.isEmpty() || !QtReadsQuietly(true)) return {};
+  if (headerSize_.isEmpty() || !QtReadsSoundly(true)) return {};
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
   const ReaderMessagesLeftOut quiet;
@@ -190,11 +190,13 @@ QImage SpriteFile::DecodeWithQt() {
 bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }
 
 // libpng, under Qt's PNG reader, writes its errors to standard error itself, so a PNG file it
-// would fail on (up to its header, or `withRows` through every row) is not given to it.
-bool SpriteFile::QtReadsQuietly(bool withRows) {
+// would fail on (up to its header, or `withRows` through every row) is not given to it, nor one
+// that Qt misreads.
+bool SpriteFile::QtReadsSoundly(bool withRows) {
   if (format_ != "png") return true;
   const QByteArray bytes = file_.TakeWhole(kLargestCheckedFile);
-  return bytes.size() > kLargestCheckedFile || LibpngReadsWhole(bytes, withRows);
+  if (bytes.size() > kLargestCheckedFile) return true;
+  return LibpngReadsWhole(bytes, withRows) && !QtMisreadsPng(bytes);
 }
 
 // Qt's JPEG reader reads past the end of a file that lacks only its end marker as well as of one

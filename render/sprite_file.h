@@ -82,7 +82,7 @@ class SpriteFile {
   void OpenWithQt();
   bool RanOutOfData() const;
   bool ImageDataComplete();
-  bool QtReadsQuietly(bool withRows);
+  bool QtReadsSoundly(bool withRows);
 
   SpriteFileDevice file_;
   QByteArray format_;  // empty unless the file starts like one of the four formats

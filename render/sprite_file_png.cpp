@@ -551,6 +551,20 @@ bool LibpngReadsWhole(QByteArrayView bytes, bool withRows) {
   return false;
 }
 
+bool QtMisreadsPng(QByteArrayView bytes) {
+  ChunkWalk walk(bytes, ChunkWalk::Crcs::kLibpngs);
+  Chunk chunk;
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes)) || !walk.Next(chunk) || !chunk.Is("IHDR") ||
+      chunk.data.size() != 13) {
+    return false;
+  }
+  const bool wideRgb = chunk.data[8] == 16 && chunk.data[9] == kRgb;
+  while (wideRgb && walk.Next(chunk) && !chunk.Is("IDAT")) {
+    if (chunk.Is("tRNS")) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file) {
   QByteArray bytes = file.TakeWhole(kLargestFile);
   PngLayout layout;

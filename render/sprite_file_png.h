@@ -17,3 +17,7 @@ std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file);
 // error itself: every chunk whole up to the end chunk, critical chunks with a correct CRC (of
 // other chunks libpng only warns), and with `withRows` image data that give every row.
 bool LibpngReadsWhole(QByteArrayView bytes, bool withRows);
+
+// Whether Qt 6.4's reader misreads the PNG file `bytes`: a 16-bit RGB image with a transparent
+// colour, of whose rows Qt fills only three quarters, the rest left as the memory held it.
+bool QtMisreadsPng(QByteArrayView bytes);

@@ -93,8 +93,8 @@ QByteArray WithEveryFilter(QByteArray rows, int samples) {
   return rows;
 }
 
-// The seven passes of an interlaced 8-bit RGB image, each pass's rows unfiltered.
-QByteArray InterlacedRows(int width, int height) {
+// The seven passes of an interlaced image of `samples` bytes a pixel, each pass's rows unfiltered.
+QByteArray InterlacedRows(int width, int height, int samples = 3) {
   struct Pass {
     int x0, y0, dx, dy;
   };
@@ -106,7 +106,7 @@ QByteArray InterlacedRows(int width, int height) {
     for (int y = pass.y0; y < height; y += pass.dy) {
       rows.append('\0');
       for (int x = pass.x0; x < width; x += pass.dx) {
-        for (int c = 0; c < 3; ++c) rows.append(static_cast<char>(Sample(x, y, c)));
+        for (int c = 0; c < samples; ++c) rows.append(static_cast<char>(Sample(x, y, c)));
       }
     }
   }
@@ -227,6 +227,13 @@ const CorpusCase kCorpus[] = {
                        }));
      },
      Outcome::kFast},
+    // Qt 6.4 misreads it and the fast decoder does not take interlaced images: no decoder gives it.
+    {"SixteenBitRgbKeyedInterlaced", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 16, kRgb, 1, InterlacedRows(kWidth, kHeight, 6),
+                       {{"tRNS", Big16({0x1234, 0x5678, 0x9ABC})}});
+     },
+     Outcome::kNone},
     {"SixteenBitRgba", "png",
      [] { return PngBytes(kWidth, kHeight, 16, kRgba, 0, WithEveryFilter(Rows(kWidth, kHeight, 8), 8)); },
      Outcome::kFast},
