@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "canvas/canvas_engine.h"
@@ -35,6 +36,14 @@ QByteArray SniffFormat(const QByteArray& start) {
 // for them and only a read that finds nothing left shows that the image went on past the end of
 // the file. The BMP and PNG decoders ask for exactly the bytes they need next.
 bool ReadsInBlocks(const QByteArray& format) { return format == "jpeg" || format == "gif"; }
+
+// The size Qt's reader states for a header. For a BMP file that stores its rows from the top
+// down it gives the header's negative height, although it decodes the image upright.
+QSize TrueSize(QSize stated, const QByteArray& format) {
+  const bool topDown = stated.height() < 0 && stated.height() > std::numeric_limits<int>::min();
+  if (format == "bmp" && stated.width() > 0 && topDown) return {stated.width(), -stated.height()};
+  return stated;
+}
 
 // Qt's image readers pass the complaints of libpng and libjpeg on as warnings of their own
 // ("libpng error: Read Error"). A sprite that does not decode is told to the user in one line
@@ -154,7 +163,7 @@ void SpriteFile::OpenWithQt() {
   headerSize_ = QSize(0, 0);
   if (!QtReadsSoundly(false)) return;
   const ReaderMessagesLeftOut quiet;
-  const QSize size = reader_->size();
+  const QSize size = TrueSize(reader_->size(), format_);
   headerSize_ = size.isValid() ? size : QSize(0, 0);
 }
 

@@ -159,3 +159,41 @@ QImage DistinctColours(int width, int height) {
   }
   return image;
 }
+
+namespace {
+
+void PutLittle(QByteArray& bytes, std::uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray BmpBytes(const QImage& image, int bitsPerPixel, bool topDown) {
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  const int bytesPerPixel = bitsPerPixel / 8;
+  const int rowBytes = (pixels.width() * bytesPerPixel + 3) & ~3;
+  const auto dataBytes = static_cast<std::uint32_t>(rowBytes * pixels.height());
+  const int height = topDown ? -pixels.height() : pixels.height();
+  QByteArray bytes("BM");
+  PutLittle(bytes, 54 + dataBytes, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 54, 4);
+  PutLittle(bytes, 40, 4);
+  PutLittle(bytes, static_cast<std::uint32_t>(pixels.width()), 4);
+  PutLittle(bytes, static_cast<std::uint32_t>(height), 4);
+  PutLittle(bytes, 1, 2);
+  PutLittle(bytes, static_cast<std::uint32_t>(bitsPerPixel), 2);
+  PutLittle(bytes, 0, 4);  // no compression
+  PutLittle(bytes, dataBytes, 4);
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 0, 4);
+  for (int row = 0; row < pixels.height(); ++row) {
+    const int y = topDown ? row : pixels.height() - 1 - row;
+    const qsizetype start = bytes.size();
+    for (int x = 0; x < pixels.width(); ++x) PutLittle(bytes, pixels.pixel(x, y) & 0xFFFFFF, bytesPerPixel);
+    while (bytes.size() - start < rowBytes) bytes.append('\0');
+  }
+  return bytes;
+}
