@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
 
@@ -138,7 +139,7 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
   return got > 0;
 }
 
-SpriteFile::SpriteFile(const QString& path) : SpriteFile(QFile::encodeName(path)) {}
+SpriteFile::SpriteFile(const QString& path) : SpriteFile(NativeFileName(path)) {}
 
 SpriteFile::SpriteFile(const QByteArray& nativePath) {
   if (!file_.OpenRegularFile(nativePath)) return;

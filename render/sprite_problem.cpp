@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"
@@ -36,7 +36,7 @@ SpriteProblem EntryProblem(const QByteArray& native) {
 }  // namespace
 
 SpriteProblem FindSpriteProblem(const QString& path, int zoomPercent) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = NativeFileName(path);
   if (const SpriteProblem problem = EntryProblem(native); problem != SpriteProblem::kNone) return problem;
   SpriteFile file(native);
   const QSize header = file.HeaderSize();
