@@ -77,8 +77,11 @@ class ChunkWalk {
 };
 
 // What the chunks of a plain PNG file say about its pixels: an 8-bit or 16-bit image that is not
-// interlaced, in the chunk order the format prescribes, with no chunk that changes its colours
-// (gamma, colour profile, standard colour space) and nothing a decoder could read two ways.
+// interlaced, in the chunk order the format prescribes, with nothing a decoder could read two
+// ways. The chunks image editors add (colour space, gamma, chromaticities, colour profile,
+// resolution, texts, time, background colour) change none of the pixels Qt gives, which only
+// tags the image with the colour space they describe, so they are passed over like any other
+// ancillary chunk.
 struct PngLayout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -120,7 +123,6 @@ bool ReadChunkBeforeData(const Chunk& chunk, PngLayout& layout) {
     layout.hasTransparency = true;
     return true;
   }
-  if (chunk.Is("gAMA") || chunk.Is("sRGB") || chunk.Is("iCCP")) return false;
   return chunk.Ancillary();
 }
 
@@ -139,9 +141,7 @@ bool ReadLayout(QByteArrayView bytes, PngLayout& layout) {
   // After the image data only chunks that say nothing of the pixels, up to the end chunk.
   do {
     if (chunk.Is("IEND")) return chunk.data.empty();
-    const bool harmless =
-        chunk.Ancillary() && !chunk.Is("tRNS") && !chunk.Is("gAMA") && !chunk.Is("sRGB") && !chunk.Is("iCCP");
-    if (!harmless) return false;
+    if (!chunk.Ancillary() || chunk.Is("tRNS")) return false;
   } while (walk.Next(chunk));
   return false;
 }

@@ -171,19 +171,19 @@ const CorpusCase kCorpus[] = {
        return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4),
                        {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}, {"sRGB", QByteArray("\x00", 1)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaOfSrgbAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaOneAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x01\x86\xA0", 4)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"Chromaticities", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"cHRM", QByteArray(32, '\x10')}});
@@ -195,13 +195,13 @@ const CorpusCase kCorpus[] = {
        icc += qCompress(QColorSpace(QColorSpace::AdobeRgb).iccProfile()).mid(4);
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"iCCP", icc}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kFast},
     {"QtSixteenBitOpaque", "png", [] { return Written(Pattern(QImage::Format_RGBX64), "png"); }, Outcome::kFast},
     {"QtSixteenBitGrey", "png", [] { return Written(Pattern(QImage::Format_Grayscale16), "png"); }, Outcome::kFast},
@@ -351,8 +351,10 @@ TEST_P(DecoderCorpus, GivesQtsPixels) {
   const QImage decoded = file.Decode();
   EXPECT_EQ(decoded.isNull(), c.outcome == Outcome::kNone);
   EXPECT_EQ(qt.isNull(), c.outcome == Outcome::kNone);
-  const QImage expected = ConvertedForScaling(qt);
-  EXPECT_TRUE(ConvertedForScaling(decoded) == expected);
+  // Qt tags some images with the colour space their chunks describe, a tag that no stamp reads:
+  // the pixels are compared.
+  const QImage expected = Untagged(ConvertedForScaling(qt));
+  EXPECT_TRUE(Untagged(ConvertedForScaling(decoded)) == expected);
   if (!qt.isNull()) {
     EXPECT_EQ(file.HeaderSize(), qt.size());
   }

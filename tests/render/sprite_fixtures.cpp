@@ -1,5 +1,6 @@
 #include "tests/render/sprite_fixtures.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QtEndian>
 
@@ -69,6 +70,8 @@ std::uint32_t Crc32(const QByteArray& bytes) {
   return ~crc;
 }
 
+}  // namespace
+
 void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& payload) {
   AppendBig32(bytes, static_cast<std::uint32_t>(payload.size()));
   const QByteArray typed = QByteArray(type) + payload;
@@ -76,7 +79,17 @@ void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& paylo
   AppendBig32(bytes, Crc32(typed));
 }
 
-}  // namespace
+std::vector<std::pair<QByteArray, QByteArray>> PngChunks(const QByteArray& png) {
+  std::vector<std::pair<QByteArray, QByteArray>> chunks;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(png.constData() + at);
+    const qsizetype length = qsizetype{b[0]} << 24 | qsizetype{b[1]} << 16 | qsizetype{b[2]} << 8 | b[3];
+    if (at + 12 + length > png.size()) break;
+    chunks.emplace_back(png.mid(at + 4, 4), png.mid(at + 8, length));
+    at += 12 + length;
+  }
+  return chunks;
+}
 
 QByteArray GifBytes(int width, int height, const std::vector<QRgb>& palette, const std::vector<int>& indices,
                     int transparentIndex) {
@@ -150,6 +163,11 @@ QByteArray PngBytes(std::uint32_t width, std::uint32_t height, int bitDepth, int
   AppendPngChunk(png, "IDAT", qCompress(filteredRows).mid(4));  // without Qt's length prefix
   AppendPngChunk(png, "IEND", {});
   return png;
+}
+
+QImage Untagged(QImage image) {
+  image.setColorSpace(QColorSpace());
+  return image;
 }
 
 QImage DistinctColours(int width, int height) {
