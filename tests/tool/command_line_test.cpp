@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cstdio>
 
+#include "common/file_name_text.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tests/tool/program_run.h"
 #include "tool/profile_file.h"
@@ -75,7 +77,43 @@ TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
   }
 }
 
+// A sprite whose name is not valid UTF-8, given on the command line, is found and stamped: no
+// line on standard error says it is missing.
+TEST(CommandLineTest, ASpriteNameThatIsNotValidTextIsFound) {
+  const QTemporaryDir dir;
+  const QByteArray name = QFile::encodeName(dir.path()) + "/sp\xFF\xE4.png";
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png"),
+                          dir.filePath(QStringLiteral("plain.png"))));
+  ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain.png"))).constData(), name.constData()), 0);
+  for (const char* program : {"spinmark", "rotamark"}) {
+    SCOPED_TRACE(program);
+    const ProgramRun run =
+        RunProgramWithNativeArgument(QString::fromLatin1(program), name, QStringLiteral("offscreen"), 1500);
+    EXPECT_FALSE(run.err.contains(QStringLiteral(": sprite "))) << run.err.toStdString();
+  }
+  const ProgramRun absent =
+      RunProgramWithNativeArgument(QStringLiteral("spinmark"), name + "-absent", QStringLiteral("offscreen"), 1500);
+  EXPECT_EQ(absent.err.count(QStringLiteral(": missing")), 1) << "the test sees a missing sprite";
+}
+
 class CommandLineSpriteTest : public MainWindowTest {};
+
+// The name's bytes reach the settings file as they are.
+TEST_F(CommandLineSpriteTest, ASpriteNameThatIsNotValidTextIsSavedByteForByte) {
+  const QByteArray name = QFile::encodeName(folder()) + "sp\xFF\xE4.png";
+  ASSERT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), folder() + QStringLiteral("plain.png")));
+  ASSERT_EQ(std::rename(QFile::encodeName(folder() + QStringLiteral("plain.png")).constData(), name.constData()), 0);
+  char program[] = "rotamark";
+  QByteArray argument = name;
+  char* argv[] = {program, argument.data()};
+  toolOptions = ToolCommandLine().Parse(ArgumentTexts(2, argv));
+  open();
+  EXPECT_NE(canvasColor(200, 125), 0x00E6D8ADu) << "the given sprite is stamped at start";
+  close();
+  QFile settings(settingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("\nFileName=" + name + "\n"));
+}
 
 TEST_F(CommandLineSpriteTest, ReplacesTheSettingsSpriteForTheRunAndIsSavedAbsolute) {
   writeSettings({QStringLiteral("FileName=") + folder() + QStringLiteral("sprites/absent.png")});
