@@ -1,7 +1,7 @@
-# Install rules. The programs keep their settings file beside them and their sprites in a
-# "sprites" folder beside them, so both programs and that folder go into one folder of their own,
-# <libdir>/rotamark; <bindir> gets launchers that start each program in a folder it may write
-# (spinmark reads its sprite relative to the current directory, rotamark its session picture).
+# Install rules. The programs find their sprites in a "sprites" folder beside them, so both
+# programs and that folder go into one folder of their own, <libdir>/rotamark; <bindir> gets
+# launchers that start each program in that folder (spinmark reads its sprite relative to the
+# current directory). Where rotamark keeps a user's files the program decides by itself.
 # Every folder comes from GNUInstallDirs, so a distribution can move it.
 if(NOT TARGET rotamark OR NOT TARGET spinmark)
   return()
@@ -17,9 +17,6 @@ install(TARGETS rotamark spinmark RUNTIME DESTINATION ${ROTAMARK_PROGRAMS_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/bin/sprites/world.png DESTINATION ${ROTAMARK_PROGRAMS_DIR}/sprites)
 install(FILES ${CMAKE_BINARY_DIR}/bin/rotamark-guide.html DESTINATION ${ROTAMARK_PROGRAMS_DIR})
 
-# The launchers copy these files into a user's own program folder when the installed one is not
-# theirs to write.
-set(ROTAMARK_PROGRAM_FILES "rotamark spinmark rotamark-guide.html sprites/world.png")
 file(RELATIVE_PATH ROTAMARK_BIN_TO_PROGRAMS ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/rotamark)
 foreach(ROTAMARK_PROGRAM rotamark spinmark)
   configure_file(${desktop_dir}/launcher.sh.in ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} @ONLY)

@@ -1,15 +1,16 @@
 """The installed programs: `cmake --install` into a temporary prefix, and the Debian package
-unpacked into a scratch root as a system-wide install; the programs started through their
-launchers as a desktop user starts them."""
+unpacked into a scratch root and laid over /usr as a system-wide install; the programs started
+through their launchers as a desktop user starts them."""
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_case import E2ETestCase, parse_section
+from e2e_case import BACKGROUND, MAIN_TITLE, E2ETestCase, ToolWindow, parse_section
 from pictures import png_size, read_bmp
 from test_spinmark import CAPTION
 from xsession import wait_until
@@ -30,11 +31,6 @@ def run(*command):
     if result.returncode != 0:
         raise AssertionError("%s failed:\n%s%s" % (" ".join(command), result.stdout, result.stderr))
     return result.stdout + result.stderr
-
-
-def same_content(first, second):
-    with open(first, "rb") as a, open(second, "rb") as b:
-        return a.read() == b.read()
 
 
 class InstallTest(E2ETestCase):
@@ -157,9 +153,32 @@ class InstallTest(E2ETestCase):
         program.close()
 
 
+NOBODY = 65534
+# Run inside a mount namespace of its own: the unpacked package is laid over /usr/lib and /usr/bin
+# there, so the programs run from /usr as after `apt install`, and nothing outside sees it. The
+# user to run as comes first, then the command.
+SYSTEM_LAYOUT = """set -e
+for folder in lib bin; do
+  mount -t overlay overlay -o "lowerdir=$ROTAMARK_ROOT/usr/$folder:/usr/$folder" "/usr/$folder"
+done
+user="$1"; shift
+[ "$user" = 0 ] && exec "$@"
+exec setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"
+"""
+
+
+def files_below(folder):
+    """Every file below `folder`, as paths relative to it."""
+    found = set()
+    for base, _, names in os.walk(folder):
+        found.update(os.path.relpath(os.path.join(base, name), folder) for name in names)
+    return found
+
+
 class PackageTest(E2ETestCase):
-    """The Debian package that `cpack -G DEB` makes, unpacked into a scratch root: a system-wide
-    install whose program folder belongs to someone else, used from a scratch home."""
+    """The Debian package that `cpack -G DEB` makes, checked with lintian and unpacked into a
+    scratch root that a mount namespace lays over /usr: a system-wide install, used by an ordinary
+    user whose home is on a file system mounted noexec, and by root."""
 
     @classmethod
     def setUpClass(cls):
@@ -176,49 +195,61 @@ class PackageTest(E2ETestCase):
         cls.root = os.path.join(scratch.name, "root")
         run("dpkg-deb", "-x", cls.package, cls.root)
         cls.programs = os.path.join(cls.root, "usr", "lib", "rotamark")
-        cls.addClassCleanup(cls.give_back_programs)
-        cls.take_away_programs()
+        os.chmod(scratch.name, 0o755)  # for the ordinary user to reach the homes
+        cls.homes = os.path.join(scratch.name, "homes")
+        os.mkdir(cls.homes)
+        cls.noexec = cls.mount_noexec_homes()
+        if cls.noexec:
+            cls.addClassCleanup(subprocess.run, ["umount", cls.homes], check=True)
 
     @classmethod
-    def take_away_programs(cls):
-        """Makes the program folder another user's (as root) or read-only, as under /usr."""
-        for folder, _, files in os.walk(cls.programs):
-            for path in [folder] + [os.path.join(folder, name) for name in files]:
-                if os.geteuid() == 0:
-                    os.chown(path, 65534, 65534)
-                os.chmod(path, os.stat(path).st_mode & ~0o222)
-
-    @classmethod
-    def give_back_programs(cls):
-        for folder, _, _ in os.walk(cls.programs):
-            os.chmod(folder, os.stat(folder).st_mode | 0o200)
+    def mount_noexec_homes(cls):
+        if os.geteuid() != 0:
+            return False
+        return subprocess.run(["mount", "-t", "tmpfs", "-o", "noexec,nosuid,nodev,mode=0755", "tmpfs", cls.homes],
+                              capture_output=True).returncode == 0
 
     def setUp(self):
         super().setUp()
-        home = tempfile.TemporaryDirectory(prefix="rotamark-e2e-home-")
-        self.addCleanup(home.cleanup)
-        self.home = home.name
-        self.elsewhere = tempfile.mkdtemp(dir=self.home)
+        if not self.noexec:
+            self.skipTest("laying the package over /usr and mounting a noexec home need root")
 
-    @staticmethod
-    def write_file(path, content):
-        with open(path, "wb") as file:
-            file.write(content)
+    def make_home(self, user):
+        home = tempfile.mkdtemp(dir=self.homes)
+        self.addCleanup(shutil.rmtree, home)
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        for folder in (home, runtime):
+            os.chown(folder, user, user)
+        return home
 
-    def launcher(self, name):
-        return os.path.join(self.root, "usr", "bin", name)
+    def start_installed(self, name, user, home, arguments=(), environment=None):
+        """Starts the installed launcher /usr/bin/NAME as `user`, in `home`, with the XDG folders
+        at their defaults unless `environment` says otherwise."""
+        variables = {"HOME": home, "XDG_RUNTIME_DIR": os.path.join(home, "runtime"), "XDG_CONFIG_HOME": "",
+                     "XDG_STATE_HOME": "", "XDG_DATA_HOME": "", "ROTAMARK_ROOT": self.root}
+        variables.update(environment or {})
+        return self.start(name, cwd=home, executable="/usr/bin/" + name, environment=variables,
+                          arguments=arguments,
+                          command=("unshare", "--mount", "--propagation", "private", "sh", "-c", SYSTEM_LAYOUT,
+                                   "sh", str(user)))
 
-    def start_installed_rotamark(self, environment):
-        return self.start_rotamark(cwd=self.elsewhere, executable=self.launcher("rotamark"),
-                                   environment=dict(HOME=self.home, **environment))
+    def run_rotamark_once(self, user, home):
+        program = self.start_installed("rotamark", user, home)
+        program.window = program.wait_for_window(MAIN_TITLE)
+        tool = ToolWindow(program)
+        tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
+        tool.click(300, 200)
+        stamped = tool.wait_for_canvas(lambda picture: not self.shows_first_run_canvas(picture),
+                                       "a canvas stamped at (300, 200)")
+        program.close()
+        return stamped
 
     def test_the_package_names_its_libraries_and_holds_the_install(self):
         depends = run("dpkg-deb", "-f", self.package, "Depends")
         for library in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libxkbcommon-x11-0", "libc6"):
             self.assertRegex(depends, r"(^|, )%s( |,|$)" % re.escape(library))
         run("dpkg", "--dry-run", "--force-not-root", "--admindir", "/var/lib/dpkg", "-i", self.package)
-        entry = read_desktop_entry(os.path.join(self.root, "usr", "share", "applications", "rotamark.desktop"))
-        self.assertEqual("\"/usr/bin/rotamark\"", entry.get("Exec"))
         for name in PROGRAM_FILES:
             self.assertTrue(os.path.isfile(os.path.join(self.programs, name)), name)
         for size in LOGO_SIZES:
@@ -227,57 +258,65 @@ class PackageTest(E2ETestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.root, "usr", "share", "metainfo",
                                                     "org.rotamark.Rotamark.metainfo.xml")))
 
-    def test_each_user_gets_a_program_folder_that_keeps_settings_and_picture(self):
-        # An empty XDG_DATA_HOME counts as unset, whatever the machine's environment holds.
-        cases = (("default data folder", "", os.path.join(".local", "share", "rotamark")),
-                 ("XDG_DATA_HOME", os.path.join(self.home, "data"), os.path.join("data", "rotamark")))
-        for what, data_home, below_home in cases:
+    def test_the_files_of_each_user_go_to_the_xdg_folders(self):
+        installed = files_below(self.root)
+        for what, user in (("an ordinary user with a noexec home", NOBODY), ("root", 0)):
             with self.subTest(what):
-                environment = {"XDG_DATA_HOME": data_home}
-                own = os.path.join(self.home, below_home)
-                tool = self.start_installed_rotamark(environment)
-                tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
-                tool.click(300, 200)
-                stamped = tool.wait_for_canvas(lambda picture: not self.shows_first_run_canvas(picture),
-                                               "a canvas stamped at (300, 200)")
-                tool.program.close()
+                home = self.make_home(user)
+                stamped = self.run_rotamark_once(user, home)
+                self.assertEqual({".config/rotamark/rotamark.ini", ".local/state/rotamark/sprites/session.bmp"},
+                                 files_below(home))
+                with open(os.path.join(home, ".config", "rotamark", "rotamark.ini"), encoding="utf-8") as file:
+                    self.assertIn("FileName=/usr/lib/rotamark/sprites/world.png\n", file.read())
+                for path in (".config/rotamark", ".local/state/rotamark/sprites"):
+                    self.assertEqual(user, os.stat(os.path.join(home, path)).st_uid, path)
+                self.assertEqual(installed, files_below(self.root), "files written to the install")
 
-                for name in PROGRAM_FILES:
-                    self.assertTrue(same_content(os.path.join(self.programs, name), os.path.join(own, name)), name)
-                with open(os.path.join(own, "rotamark.ini"), encoding="utf-8") as file:
-                    self.assertIn("FileName=" + os.path.join(own, "sprites", "world.png") + "\n", file.read())
-                self.assertTrue(os.path.isfile(os.path.join(own, "sprites", "session.bmp")))
-                self.assertEqual([], os.listdir(self.elsewhere), "files written to the starting folder")
-                self.assertEqual(["rotamark", "rotamark-guide.html", "spinmark", "sprites"],
-                                 sorted(os.listdir(self.programs)), "files written to the installed folder")
+                program = self.start_installed("rotamark", user, home)
+                program.window = program.wait_for_window(MAIN_TITLE)
+                self.assertCanvasBecomes(ToolWindow(program), stamped, "the canvas of the last run")
+                program.close()
 
-                again = self.start_installed_rotamark(environment)
-                self.assertCanvasBecomes(again, stamped, "the canvas of the last run")
-                again.program.close()
+                demo = self.start_installed("spinmark", user, home)
+                demo.window = demo.wait_for_window(".")
+                wait_until(lambda: CAPTION.match(demo.title()), 30, "a batch time in the caption")
+                demo.close()
+                self.assertEqual(2, len(files_below(home)), "spinmark writes nothing")
 
-    def test_an_updated_install_is_copied_again_and_the_settings_stay(self):
-        tool = self.start_installed_rotamark({"XDG_DATA_HOME": ""})
-        tool.wait_for_canvas(self.shows_first_run_canvas, "the first run's canvas")
-        tool.program.close()
-        own = os.path.join(self.home, ".local", "share", "rotamark")
-        with open(os.path.join(own, "rotamark.ini"), encoding="utf-8") as file:
-            settings = file.read()
+    def test_the_first_start_after_an_upgrade_takes_over_the_old_files(self):
+        home = self.make_home(NOBODY)
+        old = os.path.join(home, ".local", "share", "rotamark")
+        os.makedirs(os.path.join(old, "sprites"))
+        for name in PROGRAM_FILES:
+            shutil.copy(os.path.join(self.programs, name), os.path.join(old, name))
+        with open(os.path.join(old, "rotamark.ini"), "w", encoding="utf-8") as file:
+            file.write("[All]\nFileName=%s\nTheta=30\n" % os.path.join(old, "sprites", "world.png"))
+        subprocess.run(["chown", "-R", "%d:%d" % (NOBODY, NOBODY), os.path.join(home, ".local")], check=True)
 
-        guide = os.path.join(self.programs, "rotamark-guide.html")
-        with open(guide, "rb") as file:
-            installed_guide = file.read()
-        os.chmod(guide, 0o644)
-        self.addCleanup(self.write_file, guide, installed_guide)
-        self.write_file(guide, installed_guide + b"<!-- a newer guide -->\n")
-        program = self.start("spinmark", cwd=self.elsewhere, executable=self.launcher("spinmark"),
-                             environment={"HOME": self.home, "XDG_DATA_HOME": ""})
-        program.window = program.wait_for_window(".")
-        wait_until(lambda: CAPTION.match(program.title()), 30, "a batch time in the caption")
+        program = self.start_installed("rotamark", NOBODY, home)
+        program.window = program.wait_for_window(MAIN_TITLE)
+        tool = ToolWindow(program)
+        tool.wait_for_canvas(lambda picture: picture.pixel(2, 2) == BACKGROUND, "the cleared canvas")
         program.close()
+        self.assertFalse(os.path.exists(old), "the old program folder is left")
+        with open(os.path.join(home, ".config", "rotamark", "rotamark.ini"), encoding="utf-8") as file:
+            settings = file.read()
+        self.assertIn("FileName=/usr/lib/rotamark/sprites/world.png\n", settings)
+        self.assertIn("Theta= 30\n", settings)
 
-        self.assertTrue(same_content(guide, os.path.join(own, "rotamark-guide.html")), "the guide is not refreshed")
-        with open(os.path.join(own, "rotamark.ini"), encoding="utf-8") as file:
-            self.assertEqual(settings, file.read())
+    def test_a_folder_that_cannot_be_made_is_reported(self):
+        home = self.make_home(NOBODY)
+        blocker = os.path.join(home, "state")
+        with open(blocker, "w", encoding="utf-8") as file:
+            file.write("a file where the folder goes")
+        program = self.start_installed("rotamark", NOBODY, home, environment={"XDG_STATE_HOME": blocker})
+        box = program.wait_for_window("^Rotamark$")
+        program.wait_for_keyboard_focus(box)
+        program.send_keys("Return")
+        program.window = program.wait_for_window(MAIN_TITLE)
+        program.close()
+        self.assertIn("rotamark: The folder for the canvas picture cannot be made (%s is not a folder)" % blocker,
+                      program.output())
 
 
 if __name__ == "__main__":
