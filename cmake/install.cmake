@@ -18,10 +18,24 @@ install(FILES ${CMAKE_BINARY_DIR}/bin/sprites/world.png DESTINATION ${ROTAMARK_P
 install(FILES ${CMAKE_BINARY_DIR}/bin/rotamark-guide.html DESTINATION ${ROTAMARK_PROGRAMS_DIR})
 
 file(RELATIVE_PATH ROTAMARK_BIN_TO_PROGRAMS ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/rotamark)
+# Manual pages and the changelog go in compressed, as Debian keeps them; -n leaves out the time
+# and name, so that the same sources give the same files.
+find_program(ROTAMARK_GZIP gzip REQUIRED)
+set(compressed_dir ${CMAKE_BINARY_DIR}/compressed)
+set(compressed_files)
+foreach(source rotamark.1 spinmark.1 changelog)
+  add_custom_command(OUTPUT ${compressed_dir}/${source}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed_dir}
+    COMMAND sh -c "'${ROTAMARK_GZIP}' -9nc '${desktop_dir}/${source}' > '${compressed_dir}/${source}.gz'"
+    DEPENDS ${desktop_dir}/${source} VERBATIM)
+  list(APPEND compressed_files ${compressed_dir}/${source}.gz)
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
+
 foreach(ROTAMARK_PROGRAM rotamark spinmark)
   configure_file(${desktop_dir}/launcher.sh.in ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${ROTAMARK_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${desktop_dir}/${ROTAMARK_PROGRAM}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${compressed_dir}/${ROTAMARK_PROGRAM}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 foreach(size ${ROTAMARK_LOGO_SIZES})
@@ -32,7 +46,7 @@ install(FILES ${pictures_dir}/logo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
   RENAME rotamark.svg)
 install(FILES ${desktop_dir}/org.rotamark.Rotamark.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Named after the package rather than the CMake project, as Debian expects.
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rotamark)
+install(FILES ${desktop_dir}/copyright ${compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rotamark)
 
 install(CODE "set(ROTAMARK_DESKTOP_TEMPLATE \"${desktop_dir}/rotamark.desktop.in\")
 set(ROTAMARK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")

@@ -2,6 +2,7 @@
 unpacked into a scratch root and laid over /usr as a system-wide install; the programs started
 through their launchers as a desktop user starts them."""
 
+import gzip
 import os
 import re
 import shutil
@@ -92,12 +93,17 @@ class InstallTest(E2ETestCase):
         root = ElementTree.parse(metainfo).getroot()
         self.assertEqual("MIT", root.findtext("project_license"))
         self.assertEqual("rotamark.desktop", root.findtext("launchable"))
-        with open(self.installed("share", "doc", "rotamark", "LICENSE"), encoding="utf-8") as license_file:
-            self.assertTrue(license_file.read().startswith("MIT License\n"))
+        with open(self.installed("share", "doc", "rotamark", "copyright"), encoding="utf-8") as copyright_file:
+            copyright_text = copyright_file.read()
+        self.assertTrue(copyright_text.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("\nLicense: Expat\n", copyright_text)
+        with gzip.open(self.installed("share", "doc", "rotamark", "changelog.gz"), "rt", encoding="utf-8") as log:
+            self.assertRegex(log.readline(), r"^rotamark \(1\.0\) ")
 
     def test_each_program_has_a_man_page_without_warnings(self):
         for name in ("rotamark", "spinmark"):
-            page = self.installed("share", "man", "man1", name + ".1")
+            page = self.installed("share", "man", "man1", name + ".1.gz")
             environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
             result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
                                     env=environment, timeout=60)
@@ -209,12 +215,9 @@ class PackageTest(E2ETestCase):
         return subprocess.run(["mount", "-t", "tmpfs", "-o", "noexec,nosuid,nodev,mode=0755", "tmpfs", cls.homes],
                               capture_output=True).returncode == 0
 
-    def setUp(self):
-        super().setUp()
+    def make_home(self, user):
         if not self.noexec:
             self.skipTest("laying the package over /usr and mounting a noexec home need root")
-
-    def make_home(self, user):
         home = tempfile.mkdtemp(dir=self.homes)
         self.addCleanup(shutil.rmtree, home)
         runtime = os.path.join(home, "runtime")
@@ -245,10 +248,18 @@ class PackageTest(E2ETestCase):
         program.close()
         return stamped
 
+    def test_lintian_finds_nothing_to_report(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info",
+                                 self.package], capture_output=True, text=True, timeout=600)
+        # Errors and warnings, and the hardening that lintian only mentions.
+        tags = [line for line in result.stdout.splitlines() if re.match(r"[EW]: |I: \S+ hardening-", line)]
+        self.assertEqual((0, []), (result.returncode, tags), result.stdout + result.stderr)
+
     def test_the_package_names_its_libraries_and_holds_the_install(self):
         depends = run("dpkg-deb", "-f", self.package, "Depends")
         for library in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libxkbcommon-x11-0", "libc6"):
             self.assertRegex(depends, r"(^|, )%s( |,|$)" % re.escape(library))
+        self.assertIn("fonts-wine", run("dpkg-deb", "-f", self.package, "Recommends"))
         run("dpkg", "--dry-run", "--force-not-root", "--admindir", "/var/lib/dpkg", "-i", self.package)
         for name in PROGRAM_FILES:
             self.assertTrue(os.path.isfile(os.path.join(self.programs, name)), name)
