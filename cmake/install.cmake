@@ -38,17 +38,23 @@ foreach(ROTAMARK_PROGRAM rotamark spinmark)
   install(FILES ${compressed_dir}/${ROTAMARK_PROGRAM}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-foreach(size ${ROTAMARK_LOGO_SIZES})
-  install(FILES ${pictures_dir}/logo${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME rotamark.png)
+# Each program's logo, under the program's name: "logo" is rotamark's, "spinmark" spinmark's.
+foreach(program_and_stem rotamark:logo spinmark:spinmark)
+  string(REPLACE ":" ";" program_and_stem ${program_and_stem})
+  list(GET program_and_stem 0 program)
+  list(GET program_and_stem 1 stem)
+  foreach(size ${ROTAMARK_LOGO_SIZES})
+    install(FILES ${pictures_dir}/${stem}${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${program}.png)
+  endforeach()
+  install(FILES ${pictures_dir}/${stem}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${program}.svg)
 endforeach()
-install(FILES ${pictures_dir}/logo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-  RENAME rotamark.svg)
 install(FILES ${desktop_dir}/org.rotamark.Rotamark.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Named after the package rather than the CMake project, as Debian expects.
 install(FILES ${desktop_dir}/copyright ${compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rotamark)
 
-install(CODE "set(ROTAMARK_DESKTOP_TEMPLATE \"${desktop_dir}/rotamark.desktop.in\")
+install(CODE "set(ROTAMARK_DESKTOP_DIR \"${desktop_dir}\")
 set(ROTAMARK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
 set(ROTAMARK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(SCRIPT ${desktop_dir}/install_desktop_entry.cmake)

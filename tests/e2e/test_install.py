@@ -69,23 +69,48 @@ class InstallTest(E2ETestCase):
         with open(os.path.join(self.programs, "rotamark-guide.html"), encoding="utf-8") as guide:
             self.assertRegex(guide.read(), re.compile(r"<html", re.IGNORECASE))
 
-        entry_path = self.installed("share", "applications", "rotamark.desktop")
-        self.assertEqual("", run("desktop-file-validate", entry_path))
-        entry = read_desktop_entry(entry_path)
-        launcher = self.installed("bin", "rotamark")
-        self.assertEqual({"Type": "Application", "Name": "Rotamark", "Icon": "rotamark", "Terminal": "false",
-                          "Exec": "\"%s\"" % launcher, "TryExec": launcher},
-                         {key: entry.get(key) for key in ("Type", "Name", "Icon", "Terminal", "Exec", "TryExec")})
-        self.assertIn("sprite", entry.get("Keywords", "").split(";"))
+        expected = {
+            "rotamark": {"Name": "Rotamark", "Icon": "rotamark", "MimeType": "image/png;image/jpeg;image/gif;image/bmp;"},
+            "spinmark": {"Name": "Spinmark", "Icon": "spinmark", "MimeType": None},
+        }
+        for name, values in expected.items():
+            with self.subTest(name):
+                entry_path = self.installed("share", "applications", name + ".desktop")
+                self.assertEqual("", run("desktop-file-validate", entry_path))
+                entry = read_desktop_entry(entry_path)
+                launcher = self.installed("bin", name)
+                self.assertEqual(dict(values, Type="Application", Terminal="false", Exec="\"%s\" %%f" % launcher,
+                                      TryExec=launcher),
+                                 {key: entry.get(key) for key in ("Type", "Name", "Icon", "Terminal", "Exec", "TryExec",
+                                                                  "MimeType")})
+                self.assertIn("Graphics", entry.get("Categories", "").split(";"))
+                self.assertIn("sprite", entry.get("Keywords", "").split(";"))
 
-    def test_the_logo_is_in_the_icon_theme_at_every_size_and_scalable(self):
-        for size in LOGO_SIZES:
-            folder = "%dx%d" % (size, size)
-            self.assertEqual((size, size), png_size(self.installed("share", "icons", "hicolor", folder, "apps",
-                                                                   "rotamark.png")))
-        svg = ElementTree.parse(self.installed("share", "icons", "hicolor", "scalable", "apps", "rotamark.svg"))
-        self.assertEqual("{http://www.w3.org/2000/svg}svg", svg.getroot().tag)
-        self.assertGreaterEqual(len(list(svg.getroot().iter("{http://www.w3.org/2000/svg}rect"))), 2)
+    def test_file_managers_offer_rotamark_for_images(self):
+        """The cache that file managers read for "Open With" names rotamark for each image type."""
+        applications = tempfile.TemporaryDirectory(prefix="rotamark-e2e-applications-")
+        self.addCleanup(applications.cleanup)
+        for name in ("rotamark.desktop", "spinmark.desktop"):
+            shutil.copy(self.installed("share", "applications", name), applications.name)
+        run("update-desktop-database", applications.name)
+        with open(os.path.join(applications.name, "mimeinfo.cache"), encoding="utf-8") as file:
+            cache = parse_section(file.read(), "MIME Cache")
+        for mime_type in ("image/png", "image/jpeg", "image/gif", "image/bmp"):
+            self.assertEqual("rotamark.desktop;", cache.get(mime_type), mime_type)
+
+    def test_each_logo_is_in_the_icon_theme_at_every_size_and_scalable(self):
+        pictures = {}
+        for name in ("rotamark", "spinmark"):
+            for size in LOGO_SIZES:
+                path = self.installed("share", "icons", "hicolor", "%dx%d" % (size, size), "apps", name + ".png")
+                self.assertEqual((size, size), png_size(path), path)
+                with open(path, "rb") as file:
+                    pictures.setdefault(size, set()).add(file.read())
+            svg = ElementTree.parse(self.installed("share", "icons", "hicolor", "scalable", "apps", name + ".svg"))
+            self.assertEqual("{http://www.w3.org/2000/svg}svg", svg.getroot().tag)
+            self.assertGreaterEqual(len(list(svg.getroot().iter("{http://www.w3.org/2000/svg}rect"))), 2)
+        for size, found in pictures.items():
+            self.assertEqual(2, len(found), "spinmark's %d-pixel icon is rotamark's" % size)
 
     def test_metainfo_validates_and_names_the_license(self):
         metainfo = self.installed("share", "metainfo", "org.rotamark.Rotamark.metainfo.xml")
