@@ -235,7 +235,13 @@ class PackageTest(E2ETestCase):
 
     @classmethod
     def mount_noexec_homes(cls):
+        """Mounts the homes' file system when this user may, and may lay the package over /usr."""
         if os.geteuid() != 0:
+            return False
+        layout = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", SYSTEM_LAYOUT, "sh",
+                                 "0", "test", "-x", "/usr/lib/rotamark/rotamark"],
+                                env=dict(os.environ, ROTAMARK_ROOT=cls.root), capture_output=True)
+        if layout.returncode != 0:
             return False
         return subprocess.run(["mount", "-t", "tmpfs", "-o", "noexec,nosuid,nodev,mode=0755", "tmpfs", cls.homes],
                               capture_output=True).returncode == 0
