@@ -1,11 +1,12 @@
 # Zoom, T-Color and BG-Color rebuild the toolbar inside the click of one of its own buttons. What
 # Qt's button code reads after the command returns is Qt's own, uninstrumented code, which the
 # sanitizer build cannot watch; valgrind can. (Valgrind and the sanitizers do not mix.)
+# Two confirmation boxes up at once run the same way: a key between them reaches one box once.
 if(NOT ROTAMARK_SANITIZE)
   find_program(VALGRIND_PROGRAM valgrind REQUIRED)
   foreach(run
       "toolbar_test|RecordingWindowTest.CommandMayReplaceTheToolbarItCameFrom"
-      "commands_test|*ZoomCyclesAndRebuildsTheToolbar:*TransparentColorRebuildsTheToolbarWithItsSwatch/Toolbar:*BackgroundColorAsksThenClearsInTheNewColour/Toolbar")
+      "commands_test|*ZoomCyclesAndRebuildsTheToolbar:*TransparentColorRebuildsTheToolbarWithItsSwatch/Toolbar:*BackgroundColorAsksThenClearsInTheNewColour/Toolbar:*OneKeyWithTwoBoxesUpAnswersOneBox")
     string(REPLACE "|" ";" parts "${run}")
     list(GET parts 0 program)
     list(GET parts 1 filter)
