@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <deque>
 
 #include "render/stamp_types.h"
@@ -47,6 +48,7 @@ class CanvasHistory {
   struct Step {
     QRect area;     // picture pixels
     QImage pixels;  // the area as it was on the other side of the step
+    QRegion held;   // part of the area whose pixels are of this side: they did not fit the picture
     StampMemory memory;
   };
 

@@ -120,4 +120,49 @@ TEST(CanvasHistoryTest, UndoAfterThePictureShrankPutsBackWhatStillFits) {
   EXPECT_EQ(picture.pixel(15, 15), kWhite) << "what the shrinking cut off stays gone";
 }
 
+// Steps moved while the picture is smaller: what fits moves, what does not is kept for the next
+// moves, and nothing that the picture lost comes back from a step that did not hold it.
+TEST(CanvasHistoryTest, StepsMovedWhileThePictureIsSmallerKeepWhatDoesNotFit) {
+  enum Move { kUndo, kRedo, kShrink, kGrow };
+  struct Case {
+    const char* name;
+    std::vector<Move> moves;
+    QRgb inside;   // (2, 2), which every size holds
+    QRgb outside;  // (15, 15), beyond the smaller picture
+  };
+  const Case cases[] = {
+      {"undone, redone small, grown, undone, redone", {kUndo, kShrink, kRedo, kGrow, kUndo, kRedo}, kRed, kRed},
+      {"undone, redone small, grown, undone", {kUndo, kShrink, kRedo, kGrow, kUndo}, kWhite, kWhite},
+      {"undone small, grown, redone", {kShrink, kUndo, kGrow, kRedo}, kRed, kWhite},
+      {"undone small, grown, redone, undone", {kShrink, kUndo, kGrow, kRedo, kUndo}, kWhite, kWhite},
+      {"undone, shrunk, grown, redone", {kUndo, kShrink, kGrow, kRedo}, kRed, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasHistory history(1 << 20);
+    QImage picture = Filled(20, 20, kWhite);
+    StampMemory memory;
+    history.Begin(picture, memory);
+    picture.setPixel(2, 2, kRed);
+    picture.setPixel(15, 15, kRed);
+    history.End(picture, memory);
+    for (const Move move : c.moves) {
+      switch (move) {
+        case kUndo: history.Undo(picture, memory); break;
+        case kRedo: history.Redo(picture, memory); break;
+        case kShrink: picture = picture.copy(0, 0, 10, 10); break;
+        case kGrow: {
+          QImage grown = Filled(20, 20, kWhite);  // the added area in the background colour
+          for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) grown.setPixel(x, y, picture.pixel(x, y));
+          picture = grown;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(picture.pixel(2, 2), c.inside);
+    EXPECT_EQ(picture.pixel(15, 15), c.outside);
+  }
+}
+
 }  // namespace

@@ -253,4 +253,23 @@ TEST_F(UndoTest, TheHistoryKeepsFiftyWholeCanvasStepsWithinItsBudget) {
   EXPECT_FALSE(history.CanUndo());
 }
 
+// A step redone while the window is smaller keeps what does not fit: once the window has grown
+// back, undo and redo bring the whole stamp, where the last stamp's memory points.
+TEST_F(UndoTest, RedoWhileTheWindowIsSmallerKeepsTheWholeStep) {
+  open();
+  const QSize full = window()->size();
+  click(QPoint(400, 250));
+  const QImage stamped = canvasPicture();
+  undo();
+  window()->resize(300, 200);
+  QApplication::processEvents();
+  press(kRedoKeys[0]);
+  window()->resize(full);
+  QApplication::processEvents();
+  undo();
+  press(kRedoKeys[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(canvasPicture(), stamped);
+}
+
 }  // namespace
