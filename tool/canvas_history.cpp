@@ -106,7 +106,9 @@ void CanvasHistory::Keep(std::deque<Step>& steps, Step step) {
 }
 
 void CanvasHistory::DropOldestBeyondBudget() {
-  while (bytes_ > byteBudget_ && !undo_.empty()) {
+  // The newest step stays even when it alone is over the budget: the user's last step can always
+  // be undone.
+  while (bytes_ > byteBudget_ && undo_.size() > 1) {
     bytes_ -= undo_.front().pixels.sizeInBytes();
     undo_.pop_front();
   }

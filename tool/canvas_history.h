@@ -1,7 +1,7 @@
 // The history of the user's steps on the canvas, for undo and redo. Each step keeps only the
 // rectangle of the picture that it changed, as it was on the other side of the step, and the last
 // stamp's areas and target from before it. The history lives in memory within a byte budget; the
-// oldest steps go first.
+// oldest steps go first, and the newest step stays even when it alone is over the budget.
 #pragma once
 
 #include <QImage>

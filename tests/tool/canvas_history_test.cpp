@@ -165,4 +165,31 @@ TEST(CanvasHistoryTest, StepsMovedWhileThePictureIsSmallerKeepWhatDoesNotFit) {
   }
 }
 
+// A step over the whole budget is still kept when it is the newest; the older steps go first.
+TEST(CanvasHistoryTest, TheNewestStepStaysEvenWhenItAloneIsOverTheBudget) {
+  struct Case {
+    const char* name;
+    int steps;
+  };
+  for (const Case& c : {Case{"one step", 1}, Case{"two steps", 2}, Case{"three steps", 3}}) {
+    SCOPED_TRACE(c.name);
+    const qsizetype columnBytes = Filled(1, 10, kWhite).sizeInBytes();
+    CanvasHistory history(columnBytes / 2);
+    QImage picture = Filled(10, 10, kWhite);
+    StampMemory memory;
+    std::vector<QImage> states{picture.copy()};
+    for (int column = 0; column < c.steps; ++column) {
+      Step(history, picture, memory, column);
+      states.push_back(picture.copy());
+    }
+    EXPECT_EQ(history.UndoCount(), 1);
+    EXPECT_EQ(history.ByteSize(), columnBytes);
+    history.Undo(picture, memory);
+    EXPECT_EQ(picture, states[c.steps - 1]);
+    EXPECT_FALSE(history.CanUndo());
+    history.Redo(picture, memory);
+    EXPECT_EQ(picture, states[c.steps]);
+  }
+}
+
 }  // namespace
