@@ -22,11 +22,13 @@ namespace {
 constexpr QPoint kSaveDialogOffset{100, 100};
 constexpr int kJpegQuality = 95;
 
+// The format that the name's suffix stands for; empty for a suffix of none of them.
 QByteArray FormatForName(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return QByteArrayLiteral("JPEG");
   if (suffix == QLatin1String("bmp")) return QByteArrayLiteral("BMP");
-  return QByteArrayLiteral("PNG");
+  if (suffix == QLatin1String("png")) return QByteArrayLiteral("PNG");
+  return {};
 }
 
 // The folder the save dialog last wrote to in this run; empty before the first save.
@@ -50,10 +52,12 @@ QImage VisibleCanvasPicture() {
 bool CanExportPicture() { return !VisibleCanvasPicture().isNull(); }
 
 QString WritePictureFile(const QImage& picture, const QString& path) {
+  const QByteArray format = FormatForName(path);
+  if (format.isEmpty()) return QStringLiteral("the name does not end in .png, .jpg, .jpeg or .bmp");
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, FormatForName(path));
+  QImageWriter writer(&buffer, format);
   if (writer.format() == "JPEG") writer.setQuality(kJpegQuality);
   if (!writer.write(picture)) return writer.errorString();
   // Qt's JPEG writer reports success on a file it could not finish, so the bytes are made in
@@ -68,8 +72,8 @@ void SavePictureAs() {
   if (picture.isNull()) return;
   const QPointer<DialogWindow> window = toolState.dialog;
   const QString path =
-      GetSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-                      QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
+      GetTypedSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
+                           LastSaveFolder(), kSaveDialogOffset);
   if (path.isEmpty()) return;
   LastSaveFolder() = QFileInfo(path).absolutePath();
   const QString failure = WritePictureFile(picture, path);
