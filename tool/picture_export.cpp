@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPointer>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 
@@ -31,10 +33,17 @@ QByteArray FormatForName(const QString& path) {
   return {};
 }
 
-// The folder the save dialog last wrote to in this run; empty before the first save.
-QString& LastSaveFolder() {
-  static QString folder;
-  return folder;
+// The folder the save dialog last wrote to in this run, kept with the main window; empty before
+// the first save.
+constexpr char kLastSaveFolder[] = "lastSaveFolder";
+
+// Where the save dialog opens: the folder last written to, at first the user's Pictures folder, or
+// the home folder where there is none.
+QString SaveDialogFolder() {
+  const QString last = toolState.dialog ? toolState.dialog->property(kLastSaveFolder).toString() : QString();
+  if (!last.isEmpty()) return last;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 }  // namespace
@@ -73,9 +82,9 @@ void SavePictureAs() {
   const QPointer<DialogWindow> window = toolState.dialog;
   const QString path =
       GetTypedSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-                           LastSaveFolder(), kSaveDialogOffset);
+                           SaveDialogFolder(), kSaveDialogOffset);
   if (path.isEmpty()) return;
-  LastSaveFolder() = QFileInfo(path).absolutePath();
+  if (window) window->setProperty(kLastSaveFolder, QFileInfo(path).absolutePath());
   const QString failure = WritePictureFile(picture, path);
   if (failure.isEmpty() || !window) return;
   MessageBoxW(window, QStringLiteral("The picture could not be saved as %1:\n%2").arg(path, failure),

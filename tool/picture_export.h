@@ -15,7 +15,8 @@ bool CanExportPicture();
 // text on success, else why it failed.
 QString WritePictureFile(const QImage& picture, const QString& path);
 
-// Asks for a file name in Qt's own save dialog, starting in the folder last used in this run, and
+// Asks for a file name in Qt's own save dialog, starting in the folder last used in this run (at
+// first the user's Pictures folder, or home), and
 // writes the visible canvas there in the file type chosen in the dialog, unless the name's own
 // suffix names one; a failure is shown in a message box.
 void SavePictureAs();

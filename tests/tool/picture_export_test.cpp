@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/protected_folder.h"
@@ -133,6 +134,38 @@ TEST_F(PictureExportTest, TheChosenFileTypeGivesTheSuffix) {
     ASSERT_TRUE(answer.shown());
     EXPECT_EQ(QDir(folderPath).entryList(QDir::Files), QStringList{QString::fromLatin1(c.written)});
     EXPECT_EQ(QImageReader(folderPath + QString::fromLatin1(c.written)).format(), QByteArray(c.format));
+  }
+}
+
+// The first save of a run opens in the user's Pictures folder, or at home when there is none.
+TEST_F(PictureExportTest, TheFirstSaveDialogOpensInPicturesOrHome) {
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray userConfig = qgetenv("XDG_CONFIG_HOME");
+  for (const bool withPictures : {true, false}) {
+    SCOPED_TRACE(withPictures ? "with a Pictures folder" : "without one");
+    const QTemporaryDir otherHome;
+    ASSERT_TRUE(otherHome.isValid());
+    if (withPictures) {
+      ASSERT_TRUE(QDir(otherHome.path()).mkdir(QStringLiteral("Pictures")));
+    }
+    qputenv("HOME", QFile::encodeName(otherHome.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherHome.path() + QStringLiteral("/.config")));
+    open();
+    QString openedIn;
+    Answer<QFileDialog> answer([&](QFileDialog* dialog) {
+      openedIn = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    pressSaveKey();
+    EXPECT_TRUE(answer.shown());
+    EXPECT_EQ(openedIn, withPictures ? otherHome.path() + QStringLiteral("/Pictures") : otherHome.path());
+    close();
+  }
+  qputenv("HOME", home);
+  if (userConfig.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", userConfig);
   }
 }
 
