@@ -1,19 +1,37 @@
 #include "platform/file_dialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPointer>
 
 #include "platform/owned_dialog.h"
 
 namespace {
 
+// Icons and type names from the entry's kind and its name only. Qt's own provider reads a file's
+// first bytes to tell its type, and a file whose read never ends (/proc/kmsg, read as root) froze
+// the dialog as soon as its folder was listed or completed; the dialog now only lists folders.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Folder");
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  }
+};
+
 QFileDialog* NewFileDialog(QFileDialog* dialog, QFileDialog::AcceptMode mode, const QString& filters,
                            const QString& initialFolder) {
   KeepDialogStateToTheRun();
+  static NameOnlyIconProvider iconProvider;
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(&iconProvider);
   dialog->setAcceptMode(mode);
   dialog->setNameFilter(filters);
   dialog->setDirectory(initialFolder);
