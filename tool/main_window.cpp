@@ -58,6 +58,7 @@ MainControls CreateControls(DialogWindow* window) {
   auto* box = new QLineEdit(window);
   SetDlgCtrlID(box, ID_FILENAME);
   box->setGeometry(kBoxLeft, kRowTop, 400, 20);
+  GivePathBoxItsMenu(box);
 
   auto* canvas = new CanvasControl(window, ID_CANVAS);
   canvas->setGeometry(0, kCanvasTop, 400, 400);
