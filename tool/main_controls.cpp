@@ -32,6 +32,7 @@ void GivePathBoxItsMenu(QLineEdit* box) {
   QObject::connect(box, &QWidget::customContextMenuRequested, box, [box](QPoint at) {
     const QPointer<QMenu> menu = box->createStandardContextMenu();
     HideTakenKeys(*menu);
+    menu->setAttribute(Qt::WA_NoMouseReplay);  // the click that closes it does nothing else
     menu->exec(box->mapToGlobal(at));
     delete menu;
   });
