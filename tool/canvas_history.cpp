@@ -68,6 +68,15 @@ void CanvasHistory::End(const QImage& picture, const StampMemory& memory) {
   DropOldestBeyondBudget();
 }
 
+bool CanvasHistory::PictureChanged(const QImage& picture) const {
+  return open_ && !DifferingArea(before_, picture).isEmpty();
+}
+
+void CanvasHistory::Discard() {
+  open_ = false;
+  before_ = QImage();
+}
+
 QRect CanvasHistory::Undo(QImage& picture, StampMemory& memory) { return Move(undo_, redo_, picture, memory); }
 
 QRect CanvasHistory::Redo(QImage& picture, StampMemory& memory) { return Move(redo_, undo_, picture, memory); }

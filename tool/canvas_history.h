@@ -30,6 +30,10 @@ class CanvasHistory {
   // steps that could be redone. The step is closed afterwards.
   void End(const QImage& picture, const StampMemory& memory);
   bool IsOpen() const { return open_; }
+  // Whether the picture differs from what it was as the open step began.
+  bool PictureChanged(const QImage& picture) const;
+  // Closes the open step without recording it.
+  void Discard();
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
