@@ -1,7 +1,6 @@
 #include "tool/sprite_drop.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/dialog_window.h"
+#include "platform/native_text.h"
 #include "tool/canvas_mouse.h"
 #include "tool/tool_state.h"
 
@@ -29,12 +29,13 @@ bool IsRegularFile(const QByteArray& native) {
   return !native.isEmpty() && ::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The existing local regular file a drag carries first, or an empty text when it carries none.
+// The existing local regular file a drag carries first, or an empty text when it carries none. A
+// name whose bytes are not valid UTF-8 keeps them (see native_text.h).
 QString DroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   const std::optional<QByteArray> native = urls.isEmpty() ? std::nullopt : LocalFileBytes(urls.first());
-  return native && IsRegularFile(*native) ? QFile::decodeName(*native) : QString();
+  return native && IsRegularFile(*native) ? TextFromNativeBytes(*native) : QString();
 }
 
 // Stamps the sprite as a plain click at `at` does: the press stamps, the release hands the focus

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -127,6 +129,26 @@ TEST_F(SpriteDropTest, AnythingButAnExistingLocalRegularFileIsRefused) {
     }
   }
   EXPECT_EQ(canvasPicture(), before);
+}
+
+// A dropped file whose name is not valid UTF-8 is stamped, and its name's bytes reach the settings
+// file unchanged, so the next run stamps it too.
+TEST_F(SpriteDropTest, ANameThatIsNotValidTextKeepsItsBytes) {
+  open();
+  const QByteArray name = QFile::encodeName(folder()) + QByteArray("sp\xFF\xFE\xE4.png");
+  ASSERT_EQ(std::rename(QFile::encodeName(redSprite()).constData(), name.constData()), 0);
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+  ASSERT_TRUE(drop(canvas(), QPoint(320, 150), &data));
+  EXPECT_EQ(canvasColor(320, 150), kRed);
+  close();
+
+  QFile settings(settingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("\nFileName=" + name + "\n"));
+  open();
+  QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 200));
+  EXPECT_EQ(canvasColor(100, 200), kRed) << "the name read back names the file";
 }
 
 }  // namespace
