@@ -103,14 +103,19 @@ TEST(CanvasHistoryTest, AStepThatMovesOnlyTheTargetIsKeptWithoutPixels) {
   EXPECT_EQ(memory.target.y, 50);
 }
 
-TEST(CanvasHistoryTest, UndoAfterThePictureShrankPutsBackWhatStillFits) {
-  CanvasHistory history(1 << 20);
-  QImage picture = Filled(20, 20, kWhite);
-  StampMemory memory;
+// One step that paints (2, 2), which a 10 x 10 picture holds, and (15, 15), which it does not.
+void StepWithTwoRedPixels(CanvasHistory& history, QImage& picture, StampMemory& memory) {
   history.Begin(picture, memory);
   picture.setPixel(2, 2, kRed);
   picture.setPixel(15, 15, kRed);
   history.End(picture, memory);
+}
+
+TEST(CanvasHistoryTest, UndoAfterThePictureShrankPutsBackWhatStillFits) {
+  CanvasHistory history(1 << 20);
+  QImage picture = Filled(20, 20, kWhite);
+  StampMemory memory;
+  StepWithTwoRedPixels(history, picture, memory);
   picture = picture.copy(0, 0, 10, 10);  // the window shrank
   EXPECT_EQ(history.Undo(picture, memory), QRect(2, 2, 8, 8));
   EXPECT_EQ(picture, Filled(10, 10, kWhite));
@@ -142,10 +147,7 @@ TEST(CanvasHistoryTest, StepsMovedWhileThePictureIsSmallerKeepWhatDoesNotFit) {
     CanvasHistory history(1 << 20);
     QImage picture = Filled(20, 20, kWhite);
     StampMemory memory;
-    history.Begin(picture, memory);
-    picture.setPixel(2, 2, kRed);
-    picture.setPixel(15, 15, kRed);
-    history.End(picture, memory);
+    StepWithTwoRedPixels(history, picture, memory);
     for (const Move move : c.moves) {
       switch (move) {
         case kUndo: history.Undo(picture, memory); break;

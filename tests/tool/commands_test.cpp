@@ -164,6 +164,11 @@ class CommandsTest : public MainWindowTest {
   }
   bool focusInFileNameBox() const { return QApplication::focusWidget() == fileNameBox(); }
 
+  // Clicks through the window system, where a modal box would hold them back.
+  void clickThroughWindow(QWidget* widget, QPoint at) {
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window(), at));
+  }
+
   bool checkLook(const Command& command) const {
     QToolButton* button = toolbarButton(QString::fromLatin1(command.caption));
     return button && button->isChecked();
@@ -665,14 +670,10 @@ TEST_F(CommandsTest, ClicksWhileTheBoxWaitsAreHandled) {
   StampPoint targetWhileWaiting{};
   int centeredWhileWaiting = -1;
   bool boxStillUp = false;
-  // Clicks through the window system, where a modal box would hold them back.
-  const auto clickInWindow = [this](QWidget* widget, QPoint at) {
-    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window(), at));
-  };
   Answer<QMessageBox> confirmLater([&](QMessageBox* box) {
-    clickInWindow(canvas(), QPoint(120, 200));
+    clickThroughWindow(canvas(), QPoint(120, 200));
     QToolButton* centered = toolbarButton(QStringLiteral("Centered"));
-    if (centered) clickInWindow(centered, centered->rect().center());
+    if (centered) clickThroughWindow(centered, centered->rect().center());
     targetWhileWaiting = toolState.target;
     centeredWhileWaiting = toolState.centered;
     boxStillUp = box->isVisible();
@@ -773,8 +774,7 @@ TEST_F(CommandsTest, OneKeyWithTwoBoxesUpAnswersOneBox) {
           olderBox);
       QToolButton* bgColor = toolbarButton(QStringLiteral("BG-Color"));
       ASSERT_NE(bgColor, nullptr);
-      QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                        bgColor->mapTo(window(), bgColor->rect().center()));
+      clickThroughWindow(bgColor, bgColor->rect().center());
       EXPECT_TRUE(newest.shown());
       if (olderBox->isVisible()) Refuse(olderBox, Refusal::CancelButton);
     });
@@ -796,13 +796,12 @@ TEST_F(CommandsTest, KeysAimedAtAnotherDialogWhileTheBoxWaitsStayThere) {
     std::function<void()> openDialog;
     std::function<void(QDialog*)> useKeys;
   };
-  const auto clickInWindow = [this](QWidget* widget) {
-    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window(), widget->rect().center()));
-  };
   const Case cases[] = {
       {"Esc closes the colour dialog",
-       [&] { clickInWindow(toolbarButton(QStringLiteral("T-Color"))); },
+       [&] {
+         QToolButton* tColor = toolbarButton(QStringLiteral("T-Color"));
+         clickThroughWindow(tColor, tColor->rect().center());
+       },
        [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
       {"a name typed into the save dialog and Enter save the picture",
        [this] { window()->SendMessage(WM_COMMAND, ID_SAVEPICTURE, 0); },
