@@ -21,10 +21,15 @@ QMessageBox::Icon IconOf(unsigned type) {
   return (type & 0xF0u) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
 }
 
+// Dialogs, boxes among them, and open menus take their own keys.
+bool OwnsItsKeys(const QWidget* window) {
+  return qobject_cast<const QDialog*>(window) || window->windowType() == Qt::Popup;
+}
+
 // While unowned boxes wait, the other windows keep taking the mouse but not the keyboard: a key
-// aimed at a window that is no dialog (the main window) goes to the newest waiting box instead,
-// so that nothing behind the boxes acts on it. Keys aimed at a dialog, a box or any other, stay
-// there: they are that dialog's. One filter serves every waiting box, so a key is passed on once.
+// aimed at a window that is no dialog or menu (the main window) goes to the newest waiting box
+// instead, so that nothing behind the boxes acts on it. Keys aimed at a dialog or a menu stay
+// there. One filter serves every waiting box, so a key is passed on once.
 class KeysToBox : public QObject {
  public:
   using QObject::QObject;
@@ -44,7 +49,7 @@ class KeysToBox : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || boxes_.empty() || qobject_cast<QDialog*>(widget->window())) return false;
+    if (!widget || boxes_.empty() || OwnsItsKeys(widget->window())) return false;
     QMessageBox* box = boxes_.back();
     if (!box) return false;
     box->activateWindow();

@@ -2,6 +2,7 @@
 // box answered from the test the way a user answers them.
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -844,6 +846,30 @@ TEST_F(CommandsTest, KeysAimedAtAnotherDialogWhileTheBoxWaitsStayThere) {
     close();
   }
   EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+// While the box waits, the canvas menu takes its own keys: Esc closes the menu, not the box.
+TEST_F(CommandsTest, KeysAimedAtTheCanvasMenuWhileTheBoxWaitsStayThere) {
+  openWithBar();
+  bool menuClosedByEsc = false;
+  bool boxUpAfterMenu = false;
+  Answer<QMessageBox> confirmLater([&](QMessageBox* box) {
+    Answer<QMenu> menu([&](QMenu* shown) {
+      QTest::keyClick(shown, Qt::Key_Escape);
+      menuClosedByEsc = !shown->isVisible();
+      if (shown->isVisible()) shown->close();
+    });
+    const QPoint at(300, 200);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas()->mapToGlobal(at));
+    QApplication::sendEvent(canvas(), &request);
+    EXPECT_TRUE(menu.shown());
+    boxUpAfterMenu = box->isVisible();
+    if (box->isVisible()) Refuse(box, Refusal::CancelButton);
+  });
+  give(kOutlines, Way::Toolbar);
+  ASSERT_TRUE(confirmLater.shown());
+  EXPECT_TRUE(menuClosedByEsc);
+  EXPECT_TRUE(boxUpAfterMenu) << "Esc in the menu answered the waiting box";
 }
 
 // The box waits without blocking anything when it has no owner, and blocks its owner when it has
