@@ -38,14 +38,15 @@ void DrainSocket(int fd) {
 // True when something was still up.
 bool CancelWaitingWindows() {
   bool found = false;
-  while (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->close();
-    found = true;
-  }
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* dialog = qobject_cast<QDialog*>(widget);
-    if (!dialog || !dialog->isVisible()) continue;
-    dialog->reject();
+    if (!widget->isVisible()) continue;
+    if (widget->windowType() == Qt::Popup) {
+      widget->close();
+    } else if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+      dialog->reject();
+    } else {
+      continue;
+    }
     found = true;
   }
   return found;

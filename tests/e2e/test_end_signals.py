@@ -8,6 +8,7 @@ import time
 
 from e2e_case import E2ETestCase
 from pictures import read_bmp
+from xsession import wait_until
 
 BOX_TITLE = "^Set Background Color$"
 OPEN_TITLE = "^Open$"
@@ -26,26 +27,34 @@ class EndSignalTest(E2ETestCase):
         _, saved = read_bmp(self.session_picture())
         self.assertEqual((client.width, client.height), (saved.width, saved.height))
 
+    def open_by_keys(self, tool, keys, title):
+        tool.program.send_keys(keys)
+        tool.program.wait_for_window(title)
+
+    def open_canvas_menu(self, tool):
+        windows = len(tool.program.windows(""))
+        tool.program.click(*tool.screen_point(300, 200), button=3)
+        wait_until(lambda: len(tool.program.windows("")) > windows, 10, "the canvas menu")
+
     def test_each_signal_ends_the_run_with_its_save(self):
-        # signal, what is up when it comes, the keys that bring it up, its title
+        # signal, what waits when it comes, how that is brought up
         cases = [
-            (signal.SIGTERM, "nothing", None, None),
-            (signal.SIGHUP, "nothing", None, None),
-            (signal.SIGINT, "nothing", None, None),
-            (signal.SIGTERM, "the confirmation box", "ctrl+s", BOX_TITLE),
-            (signal.SIGHUP, "the open dialog", "ctrl+o", OPEN_TITLE),
-            (signal.SIGINT, "the confirmation box", "ctrl+b", BOX_TITLE),
+            (signal.SIGTERM, "nothing", lambda tool: None),
+            (signal.SIGHUP, "nothing", lambda tool: None),
+            (signal.SIGINT, "nothing", lambda tool: None),
+            (signal.SIGTERM, "the confirmation box", lambda tool: self.open_by_keys(tool, "ctrl+s", BOX_TITLE)),
+            (signal.SIGHUP, "the open dialog", lambda tool: self.open_by_keys(tool, "ctrl+o", OPEN_TITLE)),
+            (signal.SIGINT, "the box before the colour dialog", lambda tool: self.open_by_keys(tool, "ctrl+b", BOX_TITLE)),
+            (signal.SIGTERM, "the canvas menu", self.open_canvas_menu),
         ]
-        for number, waiting, keys, title in cases:
+        for number, waiting, bring_up in cases:
             with self.subTest(signal=number.name, waiting=waiting):
                 for path in (self.session_picture(), self.folder.file("rotamark.ini")):
                     if os.path.exists(path):
                         os.remove(path)
                 tool = self.start_first_run()
                 client = tool.program.client_rect()
-                if keys:
-                    tool.program.send_keys(keys)
-                    tool.program.wait_for_window(title)
+                bring_up(tool)
                 tool.program.process.send_signal(number)
                 tool.program.wait_for_exit()
                 self.assertRunSaved(tool, client)
