@@ -792,7 +792,7 @@ TEST_F(CommandsTest, OneKeyWithTwoBoxesUpAnswersOneBox) {
 // While the box waits, a dialog opened from the window (the colour dialog from the toolbar, the
 // save dialog from the canvas menu) takes its own keys: the box neither gets them nor answers.
 TEST_F(CommandsTest, KeysAimedAtAnotherDialogWhileTheBoxWaitsStayThere) {
-  const QString saved = folder() + QStringLiteral("typed.png");
+  const QString saved = folder() + QStringLiteral("typed.bmp");
   struct Case {
     const char* name;
     std::function<void()> openDialog;
