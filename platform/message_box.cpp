@@ -18,7 +18,12 @@ QMessageBox::StandardButtons ButtonsOf(unsigned type) {
 }
 
 QMessageBox::Icon IconOf(unsigned type) {
-  return (type & 0xF0u) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
+  switch (type & 0xF0u) {
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
 }
 
 // Dialogs, boxes among them, and open menus take their own keys.

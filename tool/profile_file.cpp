@@ -1,7 +1,7 @@
 #include "tool/profile_file.h"
 
+#include "common/file_name_text.h"
 #include "platform/file_replace.h"
-#include "platform/native_text.h"
 
 #include <QFile>
 
@@ -53,12 +53,12 @@ bool SameName(QByteArrayView a, QByteArrayView b) {
                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-// The text as UTF-8 on one line: it ends at a NUL, and line breaks become blanks. A file name's
-// bytes that are not valid UTF-8 are written as they are (see native_text.h).
+// The text as UTF-8 on one line, bytes of a file name kept as they were: it ends at a NUL, and
+// line breaks become blanks.
 QByteArray SingleLineUtf8(QString text) {
   const qsizetype nul = text.indexOf(QChar(u'\0'));
   if (nul >= 0) text.truncate(nul);
-  return NativeBytesFromText(text.replace(u'\r', u' ').replace(u'\n', u' '));
+  return NativeFileName(text.replace(u'\r', u' ').replace(u'\n', u' '));
 }
 
 QByteArray NameUtf8(const QString& name) { return SingleLineUtf8(name).trimmed(); }
@@ -67,7 +67,7 @@ QString ValueText(QByteArrayView line, qsizetype valueStart) {
   line.chop(line.endsWith('\n') ? 1 : 0);
   QByteArrayView raw = line.sliced(valueStart).trimmed();
   if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.sliced(1, raw.size() - 2);
-  QString text = TextFromNativeBytes(raw);
+  QString text = FileNameText(raw.toByteArray());
   if (text.size() > ProfileDocument::kMaxValueLength) {
     text.truncate(ProfileDocument::kMaxValueLength);
     // Never leave half of a surrogate pair at the cut.
@@ -141,7 +141,9 @@ bool ProfileDocument::Save(const QString& path) const {
   if (!saveAllowed_) return false;
   QByteArray bytes;
   for (const QByteArray& line : lines_) bytes += line;
-  return ReplaceFileContents(path, bytes);
+  const QString problem = ReplaceFileContents(path, bytes);
+  if (!problem.isEmpty()) ReportNotWritten(path, problem);
+  return problem.isEmpty();
 }
 
 QString ProfileDocument::value(const QString& section, const QString& key, const QString& defaultValue) const {

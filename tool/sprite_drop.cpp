@@ -8,8 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "common/file_name_text.h"
 #include "platform/dialog_window.h"
-#include "platform/native_text.h"
 #include "tool/canvas_mouse.h"
 #include "tool/tool_state.h"
 
@@ -30,12 +30,12 @@ bool IsRegularFile(const QByteArray& native) {
 }
 
 // The existing local regular file a drag carries first, or an empty text when it carries none. A
-// name whose bytes are not valid UTF-8 keeps them (see native_text.h).
+// name whose bytes are not valid UTF-8 keeps them (see file_name_text.h).
 QString DroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   const std::optional<QByteArray> native = urls.isEmpty() ? std::nullopt : LocalFileBytes(urls.first());
-  return native && IsRegularFile(*native) ? TextFromNativeBytes(*native) : QString();
+  return native && IsRegularFile(*native) ? FileNameText(*native) : QString();
 }
 
 // Stamps the sprite as a plain click at `at` does: the press stamps, the release hands the focus

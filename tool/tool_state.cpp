@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/file_name_text.h"
 #include "common/number_text.h"
 #include "common/program_path.h"
 #include "common/text_value.h"
 #include "platform/beep.h"
 #include "platform/dialog_window.h"
-#include "platform/native_text.h"
 #include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"
 #include "tool/ids.h"
@@ -31,7 +31,7 @@ void TakeSpritePathFromBox() {
 
 void StampCurrentSprite() {
   static SpriteProblemReport report;
-  const std::string path = NativeBytesFromText(toolState.spritePath).toStdString();
+  const std::string path = NativeFileName(toolState.spritePath).toStdString();
   const int beeps = BeepCount();
   StampSprite(toolState.dialog, ID_CANVAS, path, toolState.angle, toolState.target, toolState.centered,
               toolState.transparentColor, toolState.showOutlines, toolState.zoomPercent, toolState.lastStampRect,
