@@ -9,9 +9,7 @@
 
 #include <cstdio>
 
-#include "platform/native_name.h"
-
-bool FileExists(const QString& path) { return NativeFileExists(NativeName(path)); }
+bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
 
 bool NativeFileExists(const QByteArray& native) {
   if (native.isEmpty() || native.contains('?') || native.contains('*') || native.endsWith(':')) return false;

@@ -81,6 +81,8 @@ class SpriteFile {
  private:
   void OpenWithQt();
   bool RanOutOfData() const;
+  bool ImageDataComplete();
+  bool QtReadsSoundly(bool withRows);
 
   SpriteFileDevice file_;
   QByteArray format_;  // empty unless the file starts like one of the four formats

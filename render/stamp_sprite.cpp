@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "platform/beep.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
@@ -107,7 +108,7 @@ bool BeepIfMissing(const QByteArray& nativePath) {
 }  // namespace
 
 std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
-  const QByteArray nativePath = QFile::encodeName(imagePath);
+  const QByteArray nativePath = NativeFileName(imagePath);
   if (BeepIfMissing(nativePath)) return std::nullopt;
   return DrawStamp(canvas, nativePath, options);
 }

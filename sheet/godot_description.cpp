@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/native_name.h"
+#include "common/file_name_text.h"
 
 namespace {
 
@@ -79,5 +79,5 @@ QByteArray DescribeForGodot(const DescribedSheet& sheet, GodotVersion version) {
   const int steps = (sheet.hasSheet() ? 1 + frames : frames) + 1;
   const QString header =
       QStringLiteral("[gd_resource type=\"SpriteFrames\" load_steps=%1 format=%2]\n\n").arg(steps).arg(dialect.format);
-  return NativeName(header + externals + subs + QStringLiteral("\n[resource]\n") + dialect.Animation(animation));
+  return NativeFileName(header + externals + subs + QStringLiteral("\n[resource]\n") + dialect.Animation(animation));
 }

@@ -1,6 +1,6 @@
 #include "sheet/libgdx_description.h"
 
-#include "platform/native_name.h"
+#include "common/file_name_text.h"
 
 namespace {
 
@@ -32,5 +32,5 @@ QByteArray DescribeForLibgdx(const DescribedSheet& sheet) {
     }
     atlas += Region(sheet.names.stem, sheet.FrameArea(k), k);
   }
-  return NativeName(atlas);
+  return NativeFileName(atlas);
 }

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/native_name.h"
+#include "common/file_name_text.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
 #include "sheet/png_writer.h"
@@ -71,7 +71,7 @@ QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
 // never waits on a pipe or a device.
 QString ExistingDescription(const QString& path) {
   constexpr qint64 kLargestDescription = 64 << 20;
-  const int descriptor = ::open(NativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int descriptor = ::open(NativeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return {};
   QFile file;
   struct stat status {};
@@ -80,7 +80,7 @@ QString ExistingDescription(const QString& path) {
     ::close(descriptor);
     return {};
   }
-  return NameFromNative(file.readAll());
+  return FileNameText(file.readAll());
 }
 
 // The frame files an earlier export of the same name wrote, as its descriptions (the ones this

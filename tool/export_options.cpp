@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/native_name.h"
+#include "common/file_name_text.h"
 #include "sheet/colour_text.h"
 #include "sheet/rotation_export.h"
 #include "tool/rotation_turns.h"
@@ -172,7 +172,7 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
 
 // Names in the text go out as the file system's bytes.
 void PrintLine(std::FILE* stream, const QString& text) {
-  std::fputs(NativeName(text + QLatin1Char('\n')).constData(), stream);
+  std::fputs(NativeFileName(text + QLatin1Char('\n')).constData(), stream);
 }
 
 // A wrong command line of the export, refused as the parser refuses others; empty when there is

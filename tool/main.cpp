@@ -1,8 +1,8 @@
 // rotamark: the interactive sprite stamper.
 #include <QApplication>
 
+#include "common/file_name_text.h"
 #include "platform/command_line.h"
-#include "platform/native_name.h"
 #include "tool/export_options.h"
 #include "tool/main_window.h"
 #include "tool/tool_options.h"
@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
   commandLine.AnswerHelpOrVersion(argc, argv);
   if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
-  // The arguments the toolkit left, with names that are not valid UTF-8 kept byte for byte.
-  toolOptions = commandLine.Parse(ArgumentNames(argc, argv));
+  toolOptions = commandLine.Parse(ArgumentTexts(argc, argv));
   if (const std::optional<int> status = RunExportCommandLine(commandLine.parser(), toolOptions.sprite)) return *status;
   RunMainWindow();
   return 0;

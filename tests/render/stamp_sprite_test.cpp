@@ -387,6 +387,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                                          FormatCase{"Gif", "gif", 0, 0}, FormatCase{"Jpeg", "jpg", 12, 2}),
                          [](const testing::TestParamInfo<FormatCase>& param) { return param.param.name; });
 
+struct BmpCase {
+  const char* name;
+  int bitsPerPixel;
+  bool topDown;
+};
+
+class BmpRowOrder : public StampSpriteTest, public testing::WithParamInterface<BmpCase> {};
+
+// Bottom-up and top-down BMP files stamp the image QImage decodes from them, upright.
+TEST_P(BmpRowOrder, StampsAsQImageDecodesIt) {
+  const BmpCase& c = GetParam();
+  const QImage image = DistinctColours(7, 5);
+  const QString path = SaveBytes(BmpBytes(image, c.bitsPerPixel, c.topDown), "sprite.bmp");
+  const QImage decoded = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(decoded, image);
+  Stamp(path);
+  EXPECT_EQ(imageRect_, (StampRect{20, 20, 26, 24}));
+  ExpectPicture(BackgroundWith(decoded, 20, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BmpRowOrder,
+                         testing::Values(BmpCase{"BottomUp24", 24, false}, BmpCase{"TopDown24", 24, true},
+                                         BmpCase{"BottomUp32", 32, false}, BmpCase{"TopDown32", 32, true}),
+                         [](const testing::TestParamInfo<BmpCase>& param) { return param.param.name; });
+
 TEST_F(StampSpriteTest, ScalesToTheZoomedSize) {
   QImage image(4, 2, QImage::Format_RGB32);
   image.fill(qRgb(10, 200, 30));
