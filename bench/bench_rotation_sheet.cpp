@@ -46,13 +46,16 @@ void BM_RenderSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSheet)->Unit(benchmark::kMillisecond);
 
-void BM_ExportFiles(benchmark::State& state) {
+// Times whole exports of the default sprite's turns: the sheet, or the frames alone.
+void TimeExports(benchmark::State& state, bool sheet) {
   const QTemporaryDir folder;
   RotationExport request;
   request.spritePath = DefaultSprite();
   request.turns = RotationTurns(kFrames, 0, true);
   request.zoomPercent = kZoom;
   request.output = folder.filePath(QStringLiteral("sheet.png"));
+  request.writeSheet = sheet;
+  request.writeFrames = !sheet;
   for (auto _ : state) {
     const ExportOutcome outcome = ExportRotations(request);
     if (!outcome.problem.isEmpty()) {
@@ -62,26 +65,11 @@ void BM_ExportFiles(benchmark::State& state) {
   }
   ReportFrames(state);
 }
+
+void BM_ExportFiles(benchmark::State& state) { TimeExports(state, true); }
 BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
 
-void BM_ExportFramesOnly(benchmark::State& state) {
-  const QTemporaryDir folder;
-  RotationExport request;
-  request.spritePath = DefaultSprite();
-  request.turns = RotationTurns(kFrames, 0, true);
-  request.zoomPercent = kZoom;
-  request.output = folder.filePath(QStringLiteral("frames.png"));
-  request.writeSheet = false;
-  request.writeFrames = true;
-  for (auto _ : state) {
-    const ExportOutcome outcome = ExportRotations(request);
-    if (!outcome.problem.isEmpty()) {
-      state.SkipWithError(qPrintable(outcome.problem));
-      return;
-    }
-  }
-  ReportFrames(state);
-}
+void BM_ExportFramesOnly(benchmark::State& state) { TimeExports(state, false); }
 BENCHMARK(BM_ExportFramesOnly)->Unit(benchmark::kMillisecond);
 
 // A photo of varied colours, so that every pixel of it is drawn.
