@@ -1,6 +1,7 @@
 #include "sheet/turnable_sprite.h"
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"
@@ -25,7 +26,7 @@ bool TooLargeToTurn(QSize size, int zoomPercent) {
 }  // namespace
 
 std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoomPercent, QString& problem) {
-  if (!FileExists(path)) {
+  if (!NativeFileExists(NativeFileName(path))) {
     problem = QStringLiteral("the sprite %1 does not exist").arg(path);
     return std::nullopt;
   }
