@@ -59,22 +59,35 @@ std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoom
     return std::nullopt;
   }
   const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
-  if (style.pixelArt) {
-    auto turn = std::make_shared<const PixelArtTurn>(decoded, QSize(width, height), ToQRgb(style.key));
-    return TurnableSprite(decoded.size(), zoomPercent, static_cast<int>(g.S), {}, std::move(turn));
-  }
+  std::shared_ptr<const PixelArtTurn> pixelArt;
+  if (style.pixelArt) pixelArt = std::make_shared<const PixelArtTurn>(decoded, QSize(width, height), ToQRgb(style.key));
   return TurnableSprite(decoded.size(), zoomPercent, static_cast<int>(g.S),
-                        ScaleOverBlack(decoded, width, height, QRect(0, 0, width, height)), nullptr);
+                        ScaleOverBlack(decoded, width, height, QRect(0, 0, width, height)), std::move(pixelArt));
 }
 
 void TurnableSprite::DrawTurned(float radians, COLORREF key, QImage& square) const {
-  square.fill(ToQRgb(key));
   if (pixelArt_) {
+    square.fill(ToQRgb(key));
     const StampGeometry g = GeometryAt(decoded_, radians, side_, zoomPercent_);
     pixelArt_->Draw(g.P0, g.P1, g.P2, square);
     return;
   }
+  DrawPlain(radians, key, square);
+}
+
+void TurnableSprite::DrawPlain(float radians, COLORREF key, QImage& square) const {
+  square.fill(ToQRgb(key));
   StampTurned(square, scaled_, GeometryAt(decoded_, radians, side_, zoomPercent_), ToQRgb(key), WorkSquareFill(key));
+}
+
+QRect TurnableSprite::TurnedBounds(float radians, COLORREF key, QImage& square) const {
+  DrawTurned(radians, key, square);
+  QRect drawn = DrawnBounds(square, key);
+  if (pixelArt_) {
+    DrawPlain(radians, key, square);
+    drawn |= DrawnBounds(square, key);
+  }
+  return drawn;
 }
 
 QRect DrawnBounds(const QImage& square, COLORREF key) {

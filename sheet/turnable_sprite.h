@@ -37,7 +37,15 @@ class TurnableSprite {
   // by `radians` centred on the pivot, leaving out `key` (0x00BBGGRR) as a stamp does.
   void DrawTurned(float radians, COLORREF key, QImage& square) const;
 
+  // The smallest rectangle holding the pixels the turn by `radians` draws, as DrawnBounds of
+  // DrawTurned's square. As pixel art those of the plain turn too, so that the cells laid out by
+  // it are a plain export's unless the pixel-art turn reaches beyond them. Leaves `square` drawn
+  // with one of the two.
+  QRect TurnedBounds(float radians, COLORREF key, QImage& square) const;
+
  private:
+  void DrawPlain(float radians, COLORREF key, QImage& square) const;
+
   TurnableSprite(QSize decoded, int zoomPercent, int side, ScaledSprite scaled,
                  std::shared_ptr<const PixelArtTurn> pixelArt)
       : decoded_(decoded),
