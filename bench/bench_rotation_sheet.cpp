@@ -6,6 +6,7 @@
 // BM_RenderSheet is the work of the turns alone: one decode and scale, then both passes over the
 // frames (their drawn area, then the cells). BM_ExportFiles adds what the export does after it:
 // the PNG encoding of the sheet and the description, written into a temporary folder.
+// BM_PixelArtExport is a whole export of turns as pixel art.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -60,6 +61,34 @@ void BM_ExportFiles(benchmark::State& state) {
   ReportFrames(state);
 }
 BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
+
+// A whole pixel-art export at zoom 100, as `rotamark --export-rotations N --pixel-art` makes it:
+// N frames (the first argument) of the default sprite, or of it shrunk to a side of the second
+// argument when that is not 0.
+void BM_PixelArtExport(benchmark::State& state) {
+  const QTemporaryDir folder;
+  const int frames = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  if (side > 0) {
+    request.spritePath = folder.filePath(QStringLiteral("sprite.png"));
+    QImage(DefaultSprite()).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(request.spritePath);
+  }
+  request.turns = RotationTurns(frames, 0, true);
+  request.pixelArt = true;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PixelArtExport)->Args({16, 64})->Args({360, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
