@@ -272,6 +272,42 @@ INSTANTIATE_TEST_SUITE_P(
                     SpriteCase{"nine_by_one_at_200", [](COLORREF) { return Strip(9, 1); }, 200, kBlack}),
     [](const testing::TestParamInfo<SpriteCase>& param) { return std::string(param.param.name); });
 
+struct SizeCase {
+  const char* name;
+  QSize size;
+  int zoom;
+  bool turns;
+};
+
+std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c.name; }
+
+class PixelArtSizeTest : public testing::TestWithParam<SizeCase> {};
+
+// The pixels enlarged, the sprite's own unless the zoom shrinks it, number at most 512 x 512; a
+// larger sprite is refused with its reason, while a plain turn still takes it.
+TEST_P(PixelArtSizeTest, RefusesTooManyPixelsToEnlarge) {
+  const SizeCase& c = GetParam();
+  QTemporaryDir folder;
+  QImage image(c.size, QImage::Format_RGB32);
+  image.fill(qRgb(200, 40, 40));
+  const QString path = SavePng(folder, image, QStringLiteral("large.png"));
+  QString problem;
+  const std::optional<TurnableSprite> sprite = TurnableSprite::Load(path, c.zoom, problem, TurnStyle{true, kBlack});
+  EXPECT_EQ(sprite.has_value(), c.turns) << problem.toStdString();
+  if (!c.turns) {
+    EXPECT_EQ(problem, QStringLiteral("the sprite %1 is too large to turn as pixel art at zoom %2").arg(path).arg(c.zoom));
+    EXPECT_TRUE(TurnableSprite::Load(path, c.zoom, problem)) << problem.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PixelArtSizeTest,
+                         testing::Values(SizeCase{"largest", {512, 512}, 100, true},
+                                         SizeCase{"one_column_more", {513, 512}, 100, false},
+                                         SizeCase{"own_pixels_above_100", {513, 512}, 200, false},
+                                         SizeCase{"zoomed_pixels_below_100", {1000, 1000}, 50, true},
+                                         SizeCase{"too_many_below_100", {1100, 1000}, 50, false}),
+                         [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+
 // The pieces of one colour in a frame, counting pixels that touch at a corner as joined.
 int PiecesOf(const QImage& frame, QRgb colour) {
   QImage left = frame.convertToFormat(QImage::Format_RGB32);
