@@ -64,7 +64,7 @@ BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
 
 // A whole pixel-art export at zoom 100, as `rotamark --export-rotations N --pixel-art` makes it:
 // N frames (the first argument) of the default sprite, or of it shrunk to a side of the second
-// argument when that is not 0.
+// argument when that is not 0. A third argument of 0 makes the same export plain, to compare.
 void BM_PixelArtExport(benchmark::State& state) {
   const QTemporaryDir folder;
   const int frames = static_cast<int>(state.range(0));
@@ -76,7 +76,7 @@ void BM_PixelArtExport(benchmark::State& state) {
     QImage(DefaultSprite()).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(request.spritePath);
   }
   request.turns = RotationTurns(frames, 0, true);
-  request.pixelArt = true;
+  request.pixelArt = state.range(2) != 0;
   request.output = folder.filePath(QStringLiteral("sheet.png"));
   for (auto _ : state) {
     const ExportOutcome outcome = ExportRotations(request);
@@ -88,7 +88,12 @@ void BM_PixelArtExport(benchmark::State& state) {
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PixelArtExport)->Args({16, 64})->Args({360, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelArtExport)
+    ->Args({16, 64, 1})
+    ->Args({16, 64, 0})
+    ->Args({360, 0, 1})
+    ->Args({360, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
