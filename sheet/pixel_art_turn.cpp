@@ -38,6 +38,40 @@ std::vector<QPoint> ShiftsNearestFirst() {
   return shifts;
 }
 
+// 1 for each pixel of `image` unlike one of its four neighbours, the key beyond its edges.
+std::vector<std::uint8_t> EdgesOf(const QImage& image, QRgb key) {
+  std::vector<std::uint8_t> edges;
+  edges.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb colour = PixelOf(image, x, y);
+      edges.push_back(!ColoursAlike(colour, PixelOr(image, x - 1, y, key), key) ||
+                      !ColoursAlike(colour, PixelOr(image, x + 1, y, key), key) ||
+                      !ColoursAlike(colour, PixelOr(image, x, y - 1, key), key) ||
+                      !ColoursAlike(colour, PixelOr(image, x, y + 1, key), key));
+    }
+  }
+  return edges;
+}
+
+// The pixels of `image` other than the key that are unlike all eight neighbours.
+std::vector<QPoint> LoneDetails(const QImage& image, QRgb key) {
+  std::vector<QPoint> details;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb colour = PixelOf(image, x, y);
+      bool alone = colour != key;
+      for (int dy = -1; dy <= 1 && alone; ++dy) {
+        for (int dx = -1; dx <= 1 && alone; ++dx) {
+          alone = (dx == 0 && dy == 0) || !ColoursAlike(colour, PixelOr(image, x + dx, y + dy, key), key);
+        }
+      }
+      if (alone) details.emplace_back(x, y);
+    }
+  }
+  return details;
+}
+
 }  // namespace
 
 // One square pixel whose centre lies inside the parallelogram: the pixel of the enlargement its
@@ -94,30 +128,8 @@ PixelArtTurn::PixelArtTurn(const QImage& decoded, QSize zoomed, QRgb key)
   block_ = enlarging ? std::max(1, std::min(zoomed.width() / decoded.width(), zoomed.height() / decoded.height())) : 1;
   large_ = pixels_;
   for (int step = 1; step < kEnlargement; step *= 2) large_ = EnlargePixelArt2x(large_, key_);
-  const int width = large_.width(), height = large_.height();
-  edge_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const QRgb colour = PixelOf(large_, x, y);
-      const bool edge = !ColoursAlike(colour, PixelOr(large_, x - 1, y, key_), key_) ||
-                        !ColoursAlike(colour, PixelOr(large_, x + 1, y, key_), key_) ||
-                        !ColoursAlike(colour, PixelOr(large_, x, y - 1, key_), key_) ||
-                        !ColoursAlike(colour, PixelOr(large_, x, y + 1, key_), key_);
-      edge_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = edge;
-    }
-  }
-  for (int y = 0; y < pixels_.height(); ++y) {
-    for (int x = 0; x < pixels_.width(); ++x) {
-      const QRgb colour = PixelOf(pixels_, x, y);
-      bool alone = colour != key_;
-      for (int dy = -1; dy <= 1 && alone; ++dy) {
-        for (int dx = -1; dx <= 1 && alone; ++dx) {
-          alone = (dx == 0 && dy == 0) || !ColoursAlike(colour, PixelOr(pixels_, x + dx, y + dy, key_), key_);
-        }
-      }
-      if (alone) details_.push_back({x, y, colour});
-    }
-  }
+  edge_ = EdgesOf(large_, key_);
+  details_ = LoneDetails(pixels_, key_);
 }
 
 // Blocks are counted from the square's centre, about which the sprite turns, so that they stay
@@ -174,19 +186,20 @@ void PixelArtTurn::RestoreDetails(const Mapping& map, QImage& square) const {
   const QRect bounds = square.rect();
   const int centre = square.width() / 2;
   const auto blockStart = [&](int at) { return centre + block_ * static_cast<int>(FloorDiv(at - centre, block_)); };
-  for (const Detail& detail : details_) {
-    const QPoint at = map.Forward(detail.x, detail.y, pixels_.width(), pixels_.height());
+  for (const QPoint detail : details_) {
+    const QRgb colour = PixelOf(pixels_, detail.x(), detail.y());
+    const QPoint at = map.Forward(detail.x(), detail.y(), pixels_.width(), pixels_.height());
     const QRect block(blockStart(at.x()), blockStart(at.y()), block_, block_);
     const QRect around = block.adjusted(-block_, -block_, block_, block_) & bounds;
     bool shown = false;
     for (int y = around.top(); y <= around.bottom() && !shown; ++y) {
-      for (int x = around.left(); x <= around.right() && !shown; ++x) shown = PixelOf(square, x, y) == detail.colour;
+      for (int x = around.left(); x <= around.right() && !shown; ++x) shown = PixelOf(square, x, y) == colour;
     }
     if (shown) continue;
     const QRect drawn = block & bounds;
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
       for (int x = drawn.left(); x <= drawn.right(); ++x) {
-        if (map.PixelInside(x, y)) reinterpret_cast<QRgb*>(square.scanLine(y))[x] = detail.colour;
+        if (map.PixelInside(x, y)) reinterpret_cast<QRgb*>(square.scanLine(y))[x] = colour;
       }
     }
   }

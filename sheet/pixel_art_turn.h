@@ -37,10 +37,6 @@ class PixelArtTurn {
  private:
   struct Sample;
   struct Mapping;
-  struct Detail {
-    int x, y;
-    QRgb colour;
-  };
 
   std::vector<Sample> SamplesOf(const Mapping& map, int side, bool& wholePixels) const;
   QPoint LeastOnEdges(const std::vector<Sample>& samples) const;
@@ -52,6 +48,6 @@ class PixelArtTurn {
   int block_;                       // side of the blocks the square is sampled in
   QImage large_;                    // pixels_ enlarged 8 times
   std::vector<std::uint8_t> edge_;  // 1 for a pixel of large_ unlike one of its four neighbours
-  std::vector<Detail> details_;     // pixels of pixels_ unlike all eight neighbours
+  std::vector<QPoint> details_;     // pixels of pixels_ unlike all eight neighbours
   QRgb key_;
 };
