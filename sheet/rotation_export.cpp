@@ -124,7 +124,8 @@ class ExportWriter {
     outcome.problem = ReplacesSprite(request_.spritePath, names_);
     if (!outcome.problem.isEmpty()) return outcome;
     const std::optional<TurnableSprite> sprite =
-        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, outcome.problem);
+        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, outcome.problem,
+                             TurnStyle{request_.pixelArt, request_.key});
     if (!sprite) return outcome;
     std::vector<FileToWrite> files;
     if (!Render(*sprite, files, outcome.problem)) return outcome;

@@ -30,6 +30,7 @@ struct RotationExport {
   std::vector<DescriptionFormat> formats{DescriptionFormat::kJsonArray};
   int padding = 0;          // kMinExportPadding to kMaxExportPadding pixels between cells and around the sheet
   bool powerOfTwo = false;  // the sheet's sides rounded up to powers of two
+  bool pixelArt = false;    // turned as pixel art (see PixelArtTurn): whole-pixel zoom, no new colours
   ExportProgress progress;  // optional; cancelling it writes nothing
 };
 

@@ -61,6 +61,7 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
       zoom_(Named(new ExportNumberField(QStringLiteral("The zoom"), kMinExportZoom, kMaxExportZoom, 0,
                                         std::clamp(toolState.zoomPercent, kMinExportZoom, kMaxExportZoom)),
                   "zoom")),
+      pixelArt_(Named(new QCheckBox(QStringLiteral("Turn as pixel art")), "pixelArt")),
       description_(Named(new QComboBox, "description")),
       padding_(Named(new ExportNumberField(QStringLiteral("The padding"), kMinExportPadding, kMaxExportPadding, 0, 0),
                      "padding")),
@@ -110,6 +111,7 @@ void ExportRotationsDialog::LayOut() {
   form->addRow(QStringLiteral("First angle (degrees):"), first_);
   form->addRow(QStringLiteral("Direction:"), direction_);
   form->addRow(QStringLiteral("Zoom (%):"), zoom_);
+  form->addRow(QString(), pixelArt_);
   form->addRow(QStringLiteral("Description:"), description_);
   form->addRow(QStringLiteral("Padding (pixels):"), padding_);
   form->addRow(QString(), powerOfTwo_);
@@ -133,7 +135,7 @@ void ExportRotationsDialog::Connect() {
   for (QComboBox* choice : {direction_, description_}) {
     connect(choice, &QComboBox::currentIndexChanged, this, &ExportRotationsDialog::FieldsChanged);
   }
-  for (QCheckBox* box : {powerOfTwo_, writeSheet_, writeFrames_}) {
+  for (QCheckBox* box : {pixelArt_, powerOfTwo_, writeSheet_, writeFrames_}) {
     connect(box, &QCheckBox::toggled, this, &ExportRotationsDialog::FieldsChanged);
   }
 }
@@ -152,6 +154,7 @@ RotationExport ExportRotationsDialog::Request() const {
   request.formats = {static_cast<DescriptionFormat>(description_->currentData().toInt())};
   request.padding = padding_->whole();
   request.powerOfTwo = powerOfTwo_->isChecked();
+  request.pixelArt = pixelArt_->isChecked();
   return request;
 }
 

@@ -45,6 +45,7 @@ class ExportRotationsDialog : public QDialog {
   ExportNumberField* first_;
   QComboBox* direction_;
   ExportNumberField* zoom_;
+  QCheckBox* pixelArt_;
   QComboBox* description_;
   ExportNumberField* padding_;
   QCheckBox* powerOfTwo_;

@@ -25,6 +25,7 @@ const QString kPaddingOption = QStringLiteral("padding");
 const QString kPowerOfTwoOption = QStringLiteral("power-of-two");
 const QString kDirectionOption = QStringLiteral("direction");
 const QString kNoSheetOption = QStringLiteral("no-sheet");
+const QString kPixelArtOption = QStringLiteral("pixel-art");
 constexpr int kUsageErrorStatus = 2;
 
 // Every option of the export, as --help lists them. The first is the one that asks for an export;
@@ -48,6 +49,8 @@ const QList<QCommandLineOption>& ExportOptions() {
       {kPaddingOption, QStringLiteral("Transparent pixels between the cells and around the sheet (default 0)."),
        QStringLiteral("N")},
       {kPowerOfTwoOption, QStringLiteral("Round the sheet's sides up to powers of two.")},
+      {kPixelArtOption,
+       QStringLiteral("Turn as pixel art: zoom by whole pixels, keep one-pixel lines whole, add no colour.")},
       {kOutputOption, QStringLiteral("The sheet to write; its descriptions are written beside it as NAME.json ..."),
        QStringLiteral("SHEET.png")},
   };
@@ -157,6 +160,7 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   request.padding =
       read.Whole(kPaddingOption, QStringLiteral("0"), kMinExportPadding, kMaxExportPadding, "a number of pixels");
   request.powerOfTwo = parser.isSet(kPowerOfTwoOption);
+  request.pixelArt = parser.isSet(kPixelArtOption);
   request.writeFrames = parser.isSet(kFramesOption);
   request.writeSheet = !parser.isSet(kNoSheetOption);
   if (!request.writeSheet && !request.writeFrames) read.Refuse(QStringLiteral("--no-sheet goes with --frames only"));
