@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <cmath>
 #include <ostream>
 
 #include "tests/faults/fault_fixtures.h"
+#include "tests/sheet/frame_checks.h"
 #include "tests/sheet/pillow_animation.h"
 
 namespace {
@@ -92,24 +92,6 @@ QImage OneBitAlpha(const QImage& frame) {
   return kept;
 }
 
-// The first pixel where the two differ, for the failure message; empty when they are equal.
-std::string FirstDifference(const QImage& read, const QImage& expected) {
-  if (read.size() != expected.size()) return "sizes differ";
-  for (int y = 0; y < read.height(); ++y) {
-    for (int x = 0; x < read.width(); ++x) {
-      if (read.pixel(x, y) != expected.pixel(x, y)) {
-        return QStringLiteral("at %1,%2: %3 instead of %4")
-            .arg(x)
-            .arg(y)
-            .arg(read.pixel(x, y), 8, 16, QLatin1Char('0'))
-            .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))
-            .toStdString();
-      }
-    }
-  }
-  return {};
-}
-
 const char* PillowFormat(const char* suffix) {
   const QString s = QString::fromLatin1(suffix);
   return s == QLatin1String(".gif") ? "GIF" : s == QLatin1String(".png") ? "PNG" : "WEBP";
@@ -151,37 +133,17 @@ TEST_P(PreviewReadBack, ShowsEachFrameForItsTime) {
   EXPECT_EQ(read_.durations.size(), static_cast<std::size_t>(GetParam().frames));
 }
 
-// A quantised GIF keeps exactly which pixels are transparent, and each colour it draws is near
-// the one it stands for: within what a palette chosen for these shades gives, and well within
-// what an even grid of 255 colours would.
-void ExpectNearColours(const std::vector<QImage>& read, const PreviewFrames& frames) {
-  double worst = 0;
-  double total = 0;
-  int drawn = 0;
-  for (std::size_t k = 0; k < frames.size(); ++k) {
-    for (int y = 0; y < frames[k].height(); ++y) {
-      for (int x = 0; x < frames[k].width(); ++x) {
-        const QRgb source = frames[k].pixel(x, y);
-        const QRgb shown = read[k].pixel(x, y);
-        ASSERT_EQ(qAlpha(shown), qAlpha(source)) << "frame " << k << " at " << x << "," << y;
-        if (qAlpha(source) == 0) continue;
-        const double error =
-            std::hypot(qRed(shown) - qRed(source), qGreen(shown) - qGreen(source), qBlue(shown) - qBlue(source));
-        worst = std::max(worst, error);
-        total += error;
-        ++drawn;
-      }
-    }
-  }
-  EXPECT_LT(worst, 20.0);
-  EXPECT_LT(total / drawn, 8.0);
-}
-
 TEST_P(PreviewReadBack, FramesShowTheirPixels) {
   const PreviewCase& c = GetParam();
   ASSERT_EQ(read_.images.size(), frames_.size());
   if (c.fidelity == Fidelity::kQuantised) {
-    ExpectNearColours(read_.images, frames_);
+    // Which pixels are transparent stays exact, and each colour is near the one it stands for:
+    // within what a palette chosen for these shades gives, and well within what an even grid of
+    // 255 colours would.
+    const ColourErrors errors = MeasureColourErrors(read_.images, frames_);
+    EXPECT_EQ(errors.alphaDifference, "");
+    EXPECT_LT(errors.worst, 20.0);
+    EXPECT_LT(errors.mean, 8.0);
     return;
   }
   for (std::size_t k = 0; k < frames_.size(); ++k) {
