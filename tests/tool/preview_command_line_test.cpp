@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "tests/sheet/frame_checks.h"
 #include "tests/sheet/pillow_animation.h"
 #include "tests/tool/program_run.h"
 
@@ -125,5 +130,48 @@ INSTANTIATE_TEST_SUITE_P(Previews, RefusedPreviewCommandLine, testing::ValuesIn(
                          [](const testing::TestParamInfo<RefusedCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// The preview the README shows beside the sheet of docs/rotation-sheet.png: 16 turns of the default
+// sprite at zoom 50 from 15 degrees, as a GIF of 80 ms a frame. With ROTAMARK_SCREENSHOTS set to
+// a folder (relative to the source tree), it is kept there as rotation-preview.gif.
+TEST(DocumentationPreview, ShowsTheCellsOfTheSheetTurning) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString preview = folder.filePath(QStringLiteral("rotation-preview.gif"));
+  const QString sheet = folder.filePath(QStringLiteral("sheet.png"));
+  const ProgramRun run = RunProgram(QStringLiteral("rotamark"),
+                                    {"--export-rotations", "16", "--first", "15", "--zoom", "50", "--preview", preview,
+                                     "--frame-ms", "80", "--output", sheet, DefaultSprite()},
+                                    QStringLiteral("xcb"));
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const PillowAnimation read = ReadWithPillow(preview);
+  ASSERT_EQ(read.problem.toStdString(), "");
+  EXPECT_EQ(read.frames, 16);
+  EXPECT_EQ(read.loop, QVariant(0));
+  EXPECT_EQ(read.durations, std::vector<double>(16, 80));
+
+  QFile descriptionFile(folder.filePath(QStringLiteral("sheet.json")));
+  ASSERT_TRUE(descriptionFile.open(QIODevice::ReadOnly));
+  const QJsonArray frames = QJsonDocument::fromJson(descriptionFile.readAll())[QStringLiteral("frames")].toArray();
+  const QImage sheetImage = QImage(sheet).convertToFormat(QImage::Format_ARGB32);
+  std::vector<QImage> cells;
+  for (const QJsonValue frame : frames) {
+    const QJsonObject cell = frame[QStringLiteral("frame")].toObject();
+    cells.push_back(sheetImage.copy(cell[QStringLiteral("x")].toInt(), cell[QStringLiteral("y")].toInt(),
+                                    cell[QStringLiteral("w")].toInt(), cell[QStringLiteral("h")].toInt()));
+  }
+  ASSERT_EQ(cells.size(), read.images.size());
+  // The default sprite has thousands of colours: the GIF's 255 stand near them.
+  const ColourErrors errors = MeasureColourErrors(read.images, cells);
+  EXPECT_EQ(errors.alphaDifference, "");
+  EXPECT_LT(errors.mean, 6.0);
+
+  const QString documentation = qEnvironmentVariable("ROTAMARK_SCREENSHOTS");
+  if (!documentation.isEmpty()) {
+    const QString target = QDir(QStringLiteral(ROTAMARK_SOURCE_DIR)).filePath(documentation + "/rotation-preview.gif");
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(preview, target)) << target.toStdString();
+  }
+}
 
 }  // namespace
