@@ -1,6 +1,9 @@
 #include "tests/sheet/frame_checks.h"
 
-#include <QString>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -49,4 +52,29 @@ ColourErrors MeasureColourErrors(const std::vector<QImage>& shown, const std::ve
   }
   errors.mean = drawn > 0 ? total / drawn : 0;
   return errors;
+}
+
+testing::AssertionResult NearColours(const std::vector<QImage>& shown, const std::vector<QImage>& source, double worst,
+                                     double mean) {
+  if (shown.size() != source.size()) return testing::AssertionFailure() << "the frame counts differ";
+  const ColourErrors errors = MeasureColourErrors(shown, source);
+  if (!errors.alphaDifference.empty()) return testing::AssertionFailure() << "alpha differs " << errors.alphaDifference;
+  if (errors.worst >= worst || errors.mean >= mean) {
+    return testing::AssertionFailure() << "colours " << errors.worst << " away at worst and " << errors.mean
+                                       << " on average, not below " << worst << " and " << mean;
+  }
+  return testing::AssertionSuccess();
+}
+
+std::vector<QImage> SheetCells(const QString& sheetPath, const QString& descriptionPath) {
+  const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_ARGB32);
+  QFile description(descriptionPath);
+  if (!description.open(QIODevice::ReadOnly)) return {};
+  std::vector<QImage> cells;
+  for (const QJsonValue frame : QJsonDocument::fromJson(description.readAll())[QStringLiteral("frames")].toArray()) {
+    const QJsonObject cell = frame[QStringLiteral("frame")].toObject();
+    cells.push_back(sheet.copy(cell[QStringLiteral("x")].toInt(), cell[QStringLiteral("y")].toInt(),
+                               cell[QStringLiteral("w")].toInt(), cell[QStringLiteral("h")].toInt()));
+  }
+  return cells;
 }

@@ -1,7 +1,11 @@
-// Comparisons of the frames an animation shows with the frames it was made of.
+// Comparisons of the frames an animation shows with the frames it was made of, and the cells of
+// a written sheet to compare them with.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -17,3 +21,12 @@ struct ColourErrors {
 };
 
 ColourErrors MeasureColourErrors(const std::vector<QImage>& shown, const std::vector<QImage>& source);
+
+// Success when the frames shown keep the source's alpha exactly, and their colours lie within
+// `worst` of the source's and within `mean` on average.
+testing::AssertionResult NearColours(const std::vector<QImage>& shown, const std::vector<QImage>& source, double worst,
+                                     double mean);
+
+// The cells of the sheet at `sheetPath`, as Qt reads it, where the JSON description at
+// `descriptionPath` puts them, in the description's order; Format_ARGB32.
+std::vector<QImage> SheetCells(const QString& sheetPath, const QString& descriptionPath);

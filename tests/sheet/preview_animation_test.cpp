@@ -140,10 +140,7 @@ TEST_P(PreviewReadBack, FramesShowTheirPixels) {
     // Which pixels are transparent stays exact, and each colour is near the one it stands for:
     // within what a palette chosen for these shades gives, and well within what an even grid of
     // 255 colours would.
-    const ColourErrors errors = MeasureColourErrors(read_.images, frames_);
-    EXPECT_EQ(errors.alphaDifference, "");
-    EXPECT_LT(errors.worst, 20.0);
-    EXPECT_LT(errors.mean, 8.0);
+    EXPECT_TRUE(NearColours(read_.images, frames_, 20, 8));
     return;
   }
   for (std::size_t k = 0; k < frames_.size(); ++k) {

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -102,14 +99,7 @@ class PreviewExport : public testing::TestWithParam<PreviewExportCase> {
       }
       return frames;
     }
-    const QImage sheet = LoadArgb(Path("out.png"));
-    const QJsonDocument description = QJsonDocument::fromJson(ReadBytes(Path("out.json")));
-    for (const QJsonValue frame : description[QStringLiteral("frames")].toArray()) {
-      const QJsonObject cell = frame[QStringLiteral("frame")].toObject();
-      frames.push_back(sheet.copy(cell[QStringLiteral("x")].toInt(), cell[QStringLiteral("y")].toInt(),
-                                  cell[QStringLiteral("w")].toInt(), cell[QStringLiteral("h")].toInt()));
-    }
-    return frames;
+    return SheetCells(Path("out.png"), Path("out.json"));
   }
 
   QTemporaryDir folder_;
@@ -137,10 +127,7 @@ TEST_P(PreviewExport, ShowsEachFrameOfTheExportWhole) {
   ASSERT_EQ(read_.images.size(), expected.size());
   EXPECT_EQ(read_.size, expected.front().size()) << "not the cell's size";
   if (GetParam().quantised) {
-    const ColourErrors errors = MeasureColourErrors(read_.images, expected);
-    EXPECT_EQ(errors.alphaDifference, "");
-    EXPECT_LT(errors.worst, 64.0);
-    EXPECT_LT(errors.mean, 6.0);
+    EXPECT_TRUE(NearColours(read_.images, expected, 64, 6));
     return;
   }
   for (std::size_t k = 0; k < expected.size(); ++k) {

@@ -5,9 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "tests/sheet/frame_checks.h"
@@ -150,21 +147,8 @@ TEST(DocumentationPreview, ShowsTheCellsOfTheSheetTurning) {
   EXPECT_EQ(read.loop, QVariant(0));
   EXPECT_EQ(read.durations, std::vector<double>(16, 80));
 
-  QFile descriptionFile(folder.filePath(QStringLiteral("sheet.json")));
-  ASSERT_TRUE(descriptionFile.open(QIODevice::ReadOnly));
-  const QJsonArray frames = QJsonDocument::fromJson(descriptionFile.readAll())[QStringLiteral("frames")].toArray();
-  const QImage sheetImage = QImage(sheet).convertToFormat(QImage::Format_ARGB32);
-  std::vector<QImage> cells;
-  for (const QJsonValue frame : frames) {
-    const QJsonObject cell = frame[QStringLiteral("frame")].toObject();
-    cells.push_back(sheetImage.copy(cell[QStringLiteral("x")].toInt(), cell[QStringLiteral("y")].toInt(),
-                                    cell[QStringLiteral("w")].toInt(), cell[QStringLiteral("h")].toInt()));
-  }
-  ASSERT_EQ(cells.size(), read.images.size());
   // The default sprite has thousands of colours: the GIF's 255 stand near them.
-  const ColourErrors errors = MeasureColourErrors(read.images, cells);
-  EXPECT_EQ(errors.alphaDifference, "");
-  EXPECT_LT(errors.mean, 6.0);
+  EXPECT_TRUE(NearColours(read.images, SheetCells(sheet, folder.filePath(QStringLiteral("sheet.json"))), 64, 6));
 
   const QString documentation = qEnvironmentVariable("ROTAMARK_SCREENSHOTS");
   if (!documentation.isEmpty()) {

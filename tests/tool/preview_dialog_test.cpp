@@ -3,9 +3,6 @@
 // that hold Export back, the note on a time a GIF rounds, and what the next dialog offers.
 #include <QCheckBox>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,16 +71,10 @@ TEST_F(PreviewDialogTest, ATickedPreviewIsWrittenWithTheSheetAndShowsItsCells) {
   EXPECT_EQ(read.frames, 5);
   EXPECT_EQ(read.loop, QVariant(0));
   EXPECT_EQ(read.durations, std::vector<double>(5, 44));
-  const QImage sheet = QImage(outputPath("turns.png")).convertToFormat(QImage::Format_ARGB32);
-  QFile description(outputPath("turns.json"));
-  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
-  const QJsonArray frames = QJsonDocument::fromJson(description.readAll())[QStringLiteral("frames")].toArray();
-  ASSERT_EQ(frames.size(), 5);
-  for (int k = 0; k < 5; ++k) {
-    const QJsonObject cell = frames[k][QStringLiteral("frame")].toObject();
-    const QImage expected = sheet.copy(cell[QStringLiteral("x")].toInt(), cell[QStringLiteral("y")].toInt(),
-                                       cell[QStringLiteral("w")].toInt(), cell[QStringLiteral("h")].toInt());
-    EXPECT_EQ(FirstDifference(read.images[k], expected), "") << "frame " << k;
+  const std::vector<QImage> cells = SheetCells(outputPath("turns.png"), outputPath("turns.json"));
+  ASSERT_EQ(cells.size(), read.images.size());
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    EXPECT_EQ(FirstDifference(read.images[k], cells[k]), "") << "frame " << k;
   }
 }
 
