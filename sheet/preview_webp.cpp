@@ -15,10 +15,13 @@ struct PictureFree {
   void operator()(WebPPicture* picture) const { WebPPictureFree(picture); }
 };
 
-// Lossless, keeping the colour under transparent pixels, at the encoder's default effort.
+// The effort of lossless compression, 0 (fastest) to 9. A preview of 360 turns of the default
+// sprite takes 0.8 s at 2 and 5 s at the encoder's default, for a file 11% smaller.
+constexpr int kLosslessLevel = 2;
+
+// Lossless, keeping the colour under transparent pixels.
 bool LosslessConfig(WebPConfig& config) {
-  if (!WebPConfigInit(&config)) return false;
-  config.lossless = 1;
+  if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessLevel)) return false;
   config.exact = 1;
   return WebPValidateConfig(&config) != 0;
 }
