@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/native_name.h"
 #include "sheet/colour_text.h"
 #include "sheet/rotation_export.h"
 #include "tool/rotation_turns.h"
@@ -184,7 +185,10 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   return request;
 }
 
-void PrintLine(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stream); }
+// Names in the text go out as the file system's bytes.
+void PrintLine(std::FILE* stream, const QString& text) {
+  std::fputs(NativeName(text + QLatin1Char('\n')).constData(), stream);
+}
 
 // A wrong command line of the export, refused as the parser refuses others; empty when there is
 // none: an option of the export without --export-rotations, or one that takes a single value
@@ -259,7 +263,8 @@ std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const 
   if (!parser.isSet(kExportOption)) return std::nullopt;
   QString problem;
   std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
-  ExportOutcome outcome{{}, problem, {}};
+  ExportOutcome outcome;
+  outcome.problem = problem;
   if (request) {
     TerminalProgress progress;
     request->progress = progress.Report();
