@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/native_name.h"
 #include "sheet/export_names.h"
@@ -115,6 +116,15 @@ QString ExistingDescription(const QString& path) {
   return NameFromNative(file.readAll());
 }
 
+// Whether the export writes the file at `path`, however either path is spelled.
+bool Writes(const ExportNames& names, const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  const QStringList all = names.All();
+  return std::any_of(all.begin(), all.end(), [&](const QString& written) {
+    return QFileInfo(written).absoluteFilePath() == file;
+  });
+}
+
 // The frame files an earlier export of the same name wrote, as its descriptions (the ones this
 // export replaces) name them, that this export does not write again: NAME_NN.png beside them, and
 // never the sprite.
@@ -129,7 +139,7 @@ QStringList StaleFrames(const ExportNames& names, const QString& sprite) {
     const QString folder = QFileInfo(description).path() + QLatin1Char('/');
     for (auto it = frameName.globalMatch(text); it.hasNext();) {
       const QString path = folder + it.next().captured();
-      if (names.frames.contains(path) || stale.contains(path)) continue;
+      if (Writes(names, path) || stale.contains(path)) continue;
       if (!spriteFile.isEmpty() && QFileInfo(path).canonicalFilePath() == spriteFile) continue;
       stale << path;
     }

@@ -200,4 +200,28 @@ INSTANTIATE_TEST_SUITE_P(Previews, RefusedPreview, testing::ValuesIn(kRefusals),
                            return std::string(param.param.name);
                          });
 
+// A re-export removes the frame files of the earlier export that it does not write again, but
+// never the preview it writes in their place.
+TEST(PreviewOverAnEarlierFrame, IsWrittenAndKept) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  RotationExport request;
+  request.spritePath = SavePng(folder, PatternedSprite(19, 12, kMagenta), QStringLiteral("sprite.png"));
+  request.key = kMagenta;
+  request.turns = Turns(6);
+  request.writeFrames = true;
+  request.output = folder.filePath(QStringLiteral("out.png"));
+  ASSERT_EQ(ExportRotations(request).problem.toStdString(), "");
+  request.turns = Turns(4);
+  request.writeFrames = false;
+  request.preview = folder.filePath(QStringLiteral("./out_05.png"));
+  const ExportOutcome outcome = ExportRotations(request);
+  ASSERT_EQ(outcome.problem.toStdString(), "");
+  EXPECT_FALSE(outcome.removed.isEmpty()) << "the earlier frames are not removed";
+  for (const QString& removed : outcome.removed) EXPECT_FALSE(removed.endsWith(QLatin1String("out_05.png")));
+  const PillowAnimation read = ReadWithPillow(folder.filePath(QStringLiteral("out_05.png")));
+  ASSERT_EQ(read.problem.toStdString(), "");
+  EXPECT_EQ(read.frames, 4);
+}
+
 }  // namespace
