@@ -120,9 +120,8 @@ QString ExistingDescription(const QString& path) {
 bool Writes(const ExportNames& names, const QString& path) {
   const QString file = QFileInfo(path).absoluteFilePath();
   const QStringList all = names.All();
-  return std::any_of(all.begin(), all.end(), [&](const QString& written) {
-    return QFileInfo(written).absoluteFilePath() == file;
-  });
+  return std::any_of(all.begin(), all.end(),
+                     [&](const QString& written) { return QFileInfo(written).absoluteFilePath() == file; });
 }
 
 // The frame files an earlier export of the same name wrote, as its descriptions (the ones this
