@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "canvas/draw_target.h"
 #include "platform/native_name.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
@@ -189,13 +190,18 @@ class ExportWriter {
     SheetOptions options{request_.padding, request_.powerOfTwo, request_.writeSheet, {}, &progress_};
     if (!request_.writeSheet) {
       options.eachFrame = [&](int k, const QImage& frame) {
-        if (!names_.preview.isEmpty()) previewFrames.push_back(frame);
+        if (!names_.preview.isEmpty() && !KeepForPreview(frame, previewFrames, problem)) return false;
         frames.push_back({names_.frames[k], EncodePng(frame)});
         return !frames.back().bytes.isEmpty();
       };
     }
-    const std::optional<RotationSheet> sheet = RenderRotationSheet(sprite, request_.turns, request_.key, problem, options);
-    if (!sheet) return false;
+    QString frameProblem;
+    const std::optional<RotationSheet> sheet =
+        RenderRotationSheet(sprite, request_.turns, request_.key, frameProblem, options);
+    if (!sheet) {
+      if (problem.isEmpty()) problem = frameProblem;
+      return false;
+    }
     if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image), problem)) return false;
     const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
                                    sheet->layout,
@@ -213,6 +219,22 @@ class ExportWriter {
       if (!Add(files, frame.path, std::move(frame.bytes), problem)) return false;
     }
     return names_.preview.isEmpty() || AddPreview(*sheet, std::move(previewFrames), files, problem);
+  }
+
+  // Keeps a frame of a frames-only export for the preview, which holds all of them at once; false,
+  // with the reason, once together they would have more pixels than the largest picture.
+  bool KeepForPreview(const QImage& frame, PreviewFrames& frames, QString& problem) const {
+    const long long pixels = static_cast<long long>(frame.width()) * frame.height();
+    if (pixels * static_cast<long long>(request_.turns.size()) > kMaxBitmapPixels) {
+      problem = QStringLiteral("%1: %2 frames of %3 x %4 pixels are more pixels than the largest picture")
+                    .arg(names_.preview)
+                    .arg(request_.turns.size())
+                    .arg(frame.width())
+                    .arg(frame.height());
+      return false;
+    }
+    frames.push_back(frame);
+    return true;
   }
 
   // Adds the preview of the frames: those of the sheet or, when there is none, `frames`.

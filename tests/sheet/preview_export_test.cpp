@@ -224,4 +224,24 @@ TEST(PreviewOverAnEarlierFrame, IsWrittenAndKept) {
   EXPECT_EQ(read.frames, 4);
 }
 
+// Frames written as files of their own may each be as large as the largest picture; a preview,
+// which holds them all at once, is refused once together they would pass it.
+TEST(PreviewOfLargeFrames, IsRefusedBeyondTheLargestPicture) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage large(2000, 2000, QImage::Format_RGB32);
+  large.fill(0xFF3080C0);
+  RotationExport request;
+  request.spritePath = SavePng(folder, large, QStringLiteral("large.png"));
+  request.turns = Turns(9);  // cells of about 2830 x 2830 pixels: 72 million pixels in all
+  request.writeSheet = false;
+  request.writeFrames = true;
+  request.output = folder.filePath(QStringLiteral("out.png"));
+  request.preview = folder.filePath(QStringLiteral("spin.gif"));
+  const ExportOutcome outcome = ExportRotations(request);
+  EXPECT_TRUE(outcome.problem.contains(QLatin1String("more pixels than the largest picture")))
+      << outcome.problem.toStdString();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"large.png"});
+}
+
 }  // namespace
