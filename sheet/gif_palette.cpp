@@ -26,8 +26,12 @@ std::vector<std::pair<QRgb, unsigned>> CountColours(const PreviewFrames& frames)
   for (const QImage& frame : frames) {
     for (int y = 0; y < frame.height(); ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-      for (int x = 0; x < frame.width(); ++x) {
-        if (qAlpha(row[x]) >= 128) ++counts[row[x] | kOpaque];
+      for (int x = 0; x < frame.width();) {
+        // Neighbouring pixels mostly share their colour: a run of one is counted at once.
+        const int start = x;
+        while (++x < frame.width() && row[x] == row[start]) {
+        }
+        if (qAlpha(row[start]) >= 128) counts[row[start] | kOpaque] += static_cast<unsigned>(x - start);
       }
     }
   }

@@ -59,7 +59,16 @@ bool PutFrame(GifFileType* gif, const QImage& frame, const GifPalette& palette, 
   std::vector<GifPixelType> line(frame.width());
   for (int y = 0; y < frame.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-    std::transform(row, row + frame.width(), line.begin(), [&](QRgb pixel) { return palette.IndexOf(pixel); });
+    // Neighbouring pixels mostly share their colour: each looks its index up once.
+    QRgb last = row[0];
+    GifPixelType index = palette.IndexOf(last);
+    for (int x = 0; x < frame.width(); ++x) {
+      if (row[x] != last) {
+        last = row[x];
+        index = palette.IndexOf(last);
+      }
+      line[x] = index;
+    }
     if (EGifPutLine(gif, line.data(), frame.width()) != GIF_OK) return false;
   }
   return true;
