@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::size_t kMostOwnColours = 255;  // one entry is the transparent one
 constexpr QRgb kOpaque = 0xFF000000u;
+// libimagequant's speed, 1 to 10. Against its default of 4, an export of 360 turns of the default
+// sprite with a GIF takes half as long (0.24 s instead of 0.5 s), the GIF's colours 2.32 instead
+// of 2.26 away from the frames' on average.
+constexpr int kQuantiserSpeed = 7;
 
 // Owns a libimagequant object, which `Destroy` frees.
 template <typename T, void (*Destroy)(T*)>
@@ -58,7 +62,10 @@ std::vector<QRgb> QuantisedColours(const std::vector<std::pair<QRgb, unsigned>>&
                        count});
   }
   const LiqOwned<liq_attr, liq_attr_destroy> attributes(liq_attr_create());
-  if (!attributes || liq_set_max_colors(attributes.get(), static_cast<int>(kMostOwnColours)) != LIQ_OK) return {};
+  if (!attributes || liq_set_max_colors(attributes.get(), static_cast<int>(kMostOwnColours)) != LIQ_OK ||
+      liq_set_speed(attributes.get(), kQuantiserSpeed) != LIQ_OK) {
+    return {};
+  }
   const LiqOwned<liq_histogram, liq_histogram_destroy> histogram(liq_histogram_create(attributes.get()));
   liq_result* chosen = nullptr;
   if (!histogram ||
