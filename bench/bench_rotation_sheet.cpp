@@ -6,9 +6,12 @@
 // BM_RenderSheet is the work of the turns alone: one decode and scale, then both passes over the
 // frames (their drawn area, then the cells). BM_ExportFiles adds what the export does after it:
 // the PNG encoding of the sheet and the description, written into a temporary folder.
+// BM_ExportFramesOnly writes the same turns as frame files alone, with no sheet made.
+// BM_RefuseTooLarge is how long an export of a 1024 x 768 photo that cannot fit takes to say so.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "sheet/rotation_export.h"
@@ -60,6 +63,50 @@ void BM_ExportFiles(benchmark::State& state) {
   ReportFrames(state);
 }
 BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFramesOnly(benchmark::State& state) {
+  const QTemporaryDir folder;
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  request.turns = RotationTurns(kFrames, 0, true);
+  request.zoomPercent = kZoom;
+  request.output = folder.filePath(QStringLiteral("frames.png"));
+  request.writeSheet = false;
+  request.writeFrames = true;
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  ReportFrames(state);
+}
+BENCHMARK(BM_ExportFramesOnly)->Unit(benchmark::kMillisecond);
+
+// A photo of varied colours, so that every pixel of it is drawn.
+QImage Photo() {
+  QImage photo(1024, 768, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
+  }
+  return photo;
+}
+
+void BM_RefuseTooLarge(benchmark::State& state) {
+  const QTemporaryDir folder;
+  RotationExport request;
+  request.spritePath = folder.filePath(QStringLiteral("photo.png"));
+  if (!Photo().save(request.spritePath)) {
+    state.SkipWithError("cannot write the photo");
+    return;
+  }
+  request.turns = RotationTurns(kFrames, 0, true);
+  request.zoomPercent = kZoom;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) benchmark::DoNotOptimize(ExportRotations(request));
+}
+BENCHMARK(BM_RefuseTooLarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

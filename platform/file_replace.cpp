@@ -1,15 +1,13 @@
 #include "platform/file_replace.h"
 
-#include <QCoreApplication>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/temporary_file.h"
 #include "platform/write_target.h"
 
@@ -87,7 +85,5 @@ QString ReplaceFileContents(const QString& path, const QByteArray& bytes) {
 }
 
 void ReportNotWritten(const QString& path, const QString& problem) {
-  const QString line =
-      QStringLiteral("%1: cannot write %2: %3\n").arg(QCoreApplication::applicationName(), path, problem);
-  std::fputs(line.toLocal8Bit().constData(), stderr);
+  ReportFileProblem(QStringLiteral("cannot write %1: %2").arg(path, problem));
 }

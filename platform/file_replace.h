@@ -27,6 +27,6 @@
 // Returns an empty text when the new bytes are in place, otherwise a short reason.
 QString ReplaceFileContents(const QString& path, const QByteArray& bytes);
 
-// Puts "<program>: cannot write <path>: <problem>" on standard error, for the writers that have no
-// other way to tell the user.
+// Puts "<program>: cannot write <path>: <problem>" on standard error (ReportFileProblem), for the
+// writers that have no other way to tell the user.
 void ReportNotWritten(const QString& path, const QString& problem);

@@ -1,12 +1,15 @@
 #include "platform/file_system.h"
 
-#include "platform/native_name.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/native_name.h"
 
 bool FileExists(const QString& path) { return NativeFileExists(NativeName(path)); }
 
@@ -29,4 +32,9 @@ void CreateFolder(const QString& path) {
 
 void DeleteFileAt(const QString& path) {
   if (!path.isEmpty()) QFile::remove(path);
+}
+
+void ReportFileProblem(const QString& text) {
+  const QString line = QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n');
+  std::fputs(line.toLocal8Bit().constData(), stderr);
 }

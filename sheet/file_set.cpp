@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kMostLinkAttempts = 100;
+
 QString Problem(const char* action, const QString& path, const QString& reason) {
   return QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(action), path, reason);
 }
@@ -35,14 +37,25 @@ struct Change {
 };
 
 // Keeps the old file aside under a hidden name: a hard link where the file system makes one, so
-// the old name stays in place, otherwise a rename.
+// the old name stays in place, otherwise a rename. A link fails for a moment while another writer
+// renames a new file over the old one, and is then made again to the file that took its place; an
+// old file that is gone leaves nothing to keep.
 bool KeepAside(Change& change, bool preferLink) {
   change.kept = FreshName(FolderOf(change.target), OwnFileKind::kKeptCopy);
-  change.keptByLink = preferLink && ::link(change.target.constData(), change.kept.constData()) == 0;
-  if (change.keptByLink) return true;
+  for (int attempt = 0; preferLink && attempt < kMostLinkAttempts; ++attempt) {
+    change.keptByLink = ::link(change.target.constData(), change.kept.constData()) == 0;
+    if (change.keptByLink) return true;
+    if (errno != ENOENT) break;
+    struct stat entry {};
+    if (::lstat(change.target.constData(), &entry) != 0 && errno == ENOENT) {
+      change.kept.clear();
+      return true;
+    }
+  }
   if (std::rename(change.target.constData(), change.kept.constData()) == 0) return true;
+  const bool gone = errno == ENOENT;
   change.kept.clear();
-  return false;
+  return gone;
 }
 
 // Makes one change: keeps the old file aside, then renames the new one over it (or, for a
@@ -50,12 +63,15 @@ bool KeepAside(Change& change, bool preferLink) {
 bool Make(Change& change) {
   if (change.existed && !KeepAside(change, change.replacement.has_value())) return false;
   change.done = !change.replacement || change.replacement->placeAt(change.target);
-  if (!change.done && change.existed && !change.keptByLink) {
+  if (!change.done && !change.kept.isEmpty()) {
     const int reason = errno;
-    std::rename(change.kept.constData(), change.target.constData());
+    if (change.keptByLink) {
+      ::unlink(change.kept.constData());
+    } else {
+      std::rename(change.kept.constData(), change.target.constData());
+    }
     errno = reason;
   }
-  if (!change.done && change.keptByLink) ::unlink(change.kept.constData());
   return change.done;
 }
 

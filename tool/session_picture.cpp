@@ -24,7 +24,11 @@ bool RestoreSessionPicture() {
   // The layout has just given the canvas the client size, so the corners are the canvas's own.
   const QSize client = toolState.dialog->size();
   SelectTarget(toolState.dialog, ID_CANVAS, true);
-  RenderImageFile(SessionPicturePath(), 0, 0, client.width() - 1, client.height() - 1);
+  QString problem;
+  RenderImageFile(SessionPicturePath(), 0, 0, client.width() - 1, client.height() - 1, &problem);
+  if (!problem.isEmpty()) {
+    ReportFileProblem(QStringLiteral("cannot restore %1: %2").arg(SessionPicturePath(), problem));
+  }
   return true;
 }
 

@@ -125,25 +125,30 @@ void PutLittleEndian(QByteArray& bytes, int offset, quint32 value, int size) {
 
 }  // namespace
 
-QByteArray SolidBmp(int width, int height, QRgb color) {
-  const int stride = BmpStride(width);
-  QByteArray bytes(kBmpHeaderBytes + stride * height, '\0');
+QByteArray BmpHeader(int width, int height) {
+  const qint64 size = kBmpHeaderBytes + qint64{BmpStride(width)} * height;
+  QByteArray bytes(kBmpHeaderBytes, '\0');
   bytes[0] = 'B';
   bytes[1] = 'M';
-  PutLittleEndian(bytes, 2, static_cast<quint32>(bytes.size()), 4);
+  PutLittleEndian(bytes, 2, static_cast<quint32>(size), 4);
   PutLittleEndian(bytes, 10, kBmpHeaderBytes, 4);
   PutLittleEndian(bytes, 14, 40, 4);
   PutLittleEndian(bytes, 18, static_cast<quint32>(width), 4);
   PutLittleEndian(bytes, 22, static_cast<quint32>(height), 4);
   PutLittleEndian(bytes, 26, 1, 2);
   PutLittleEndian(bytes, 28, 24, 2);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int at = kBmpHeaderBytes + y * stride + x * 3;
-      bytes[at] = static_cast<char>(qBlue(color));
-      bytes[at + 1] = static_cast<char>(qGreen(color));
-      bytes[at + 2] = static_cast<char>(qRed(color));
-    }
+  return bytes;
+}
+
+QByteArray SolidBmp(int width, int height, QRgb color) {
+  QByteArray row(BmpStride(width), '\0');
+  for (int x = 0; x < width; ++x) {
+    row[x * 3] = static_cast<char>(qBlue(color));
+    row[x * 3 + 1] = static_cast<char>(qGreen(color));
+    row[x * 3 + 2] = static_cast<char>(qRed(color));
   }
+  QByteArray bytes = BmpHeader(width, height);
+  bytes.reserve(bytes.size() + qsizetype{row.size()} * height);
+  for (int y = 0; y < height; ++y) bytes += row;
   return bytes;
 }

@@ -82,6 +82,8 @@ QStringList EntriesOf(const QString& folder);
 // Where a symbolic link points, or "<no link>".
 QString LinkTarget(const QString& path);
 
+// The 54 header bytes of an uncompressed 24-bit BMP file of width x height pixels.
+QByteArray BmpHeader(int width, int height);
 // A complete uncompressed 24-bit BMP file of width x height pixels of one colour, bottom row first.
 QByteArray SolidBmp(int width, int height, QRgb color);
 // Bytes in one row of such a file: width x 3, padded to a multiple of 4.

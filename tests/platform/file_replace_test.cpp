@@ -121,10 +121,15 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlace,
                          testing::Values(InPlaceCase{"WithFallocate", false}, InPlaceCase{"WithoutFallocate", true}),
                          [](const testing::TestParamInfo<InPlaceCase>& param) { return param.param.name; });
 
-// Only the temporary files of interrupted saves of the same file go: an entry of exactly that
-// name form that is a regular file and that no running save holds locked.
+// Only the temporary files of interrupted writes go: an entry of exactly the temporary files' name
+// form (or the older form, named after the same file) that is a regular file and that no running
+// write holds locked. Kept copies of old files are never removed.
 TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
   Write("session.bmp", "old");
+  Write(".rotamark-saving-Ab3dE9xY0q", QByteArray(4096, 'x'));  // an interrupted write of any file
+  Write(".rotamark-saving-short", "not of the name form");
+  Write(".rotamark-saving-held0held0", "a write still running");
+  Write(".rotamark-kept-Ab3dE9xY0q", "an old file kept aside by a write that was cut short");
   Write("session.bmp.saving.Ab3dE9", QByteArray(4096, 'x'));  // an interrupted save
   Write("session.bmp.saving.zzzzzz", "another");              // and an older one
   Write("session.bmp.saving.held01", "a save still running");
@@ -134,17 +139,21 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
   Write("world.png.saving.Ab3dE9", "another file's save");
   ASSERT_TRUE(QDir(folder.path()).mkdir("session.bmp.saving.folder"));
   ASSERT_TRUE(QFile::link(Path("session.bmp.old"), Path("session.bmp.saving.link01")));
-  const int held = ::open(QFile::encodeName(Path("session.bmp.saving.held01")).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::vector<int> held;
+  for (const char* name : {"session.bmp.saving.held01", ".rotamark-saving-held0held0"}) {
+    held.push_back(::open(QFile::encodeName(Path(name)).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(held.back(), 0);
+    ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+  }
 
   EXPECT_EQ(ReplaceFileContents(Path("session.bmp"), "new"), QString());
-  ::close(held);
+  for (const int fd : held) ::close(fd);
   EXPECT_EQ(Read("session.bmp"), "new");
-  EXPECT_EQ(Entries(),
-            (QStringList{"session.bmp", "session.bmp.old", "session.bmp.saving.", "session.bmp.saving.folder",
-                         "session.bmp.saving.held01", "session.bmp.saving.link01", "session.bmp.saving.toolong",
-                         "world.png.saving.Ab3dE9"}));
+  EXPECT_EQ(
+      Entries(),
+      (QStringList{".rotamark-kept-Ab3dE9xY0q", ".rotamark-saving-held0held0", ".rotamark-saving-short", "session.bmp",
+                   "session.bmp.old", "session.bmp.saving.", "session.bmp.saving.folder", "session.bmp.saving.held01",
+                   "session.bmp.saving.link01", "session.bmp.saving.toolong", "world.png.saving.Ab3dE9"}));
   EXPECT_EQ(Read("session.bmp.old"), "the user's copy");
 }
 

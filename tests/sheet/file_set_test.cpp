@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,31 @@ INSTANTIATE_TEST_SUITE_P(Entries, StuckEntry,
                                          StuckCase{"FirstRemoval", "out_02.png", true},
                                          StuckCase{"LastRemoval", "out_03.png", true}),
                          [](const testing::TestParamInfo<StuckCase>& param) { return param.param.name; });
+
+// The real case of the above: in a shared folder (sticky and open to all) the user writes a set
+// whose last file is another user's, which the user may not replace.
+TEST_F(FileSetTest, AnotherUsersFileInASharedFolderPutsEveryEarlierFileBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged user can act as two users";
+  WriteEarlierExport();
+  ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+  for (const QString& name : EntriesOf(folder_.path())) {
+    if (name != QLatin1String("out_02.png")) {
+      ASSERT_EQ(::chown(QFile::encodeName(Path(name)).constData(), kOtherUser, kOtherUser), 0);
+    }
+  }
+  const std::vector<FileToWrite> files = Files({"out.png", "out.json", "out_00.png", "out_01.png", "out_02.png"});
+  const QString expected = QStringLiteral("cannot write %1: ").arg(Path("out_02.png"));
+  const int status = InChildProcess([&] {
+    if (::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 || ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+      return 2;
+    }
+    const QString problem = WriteFileSet(files, Paths({"out_03.png"}));
+    std::fprintf(stderr, "%s\n", qPrintable(problem));
+    return problem.startsWith(expected) ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  ExpectEarlierExport();
+}
 
 struct LongNameCase {
   const char* name;
