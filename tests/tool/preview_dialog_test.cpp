@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "tests/sheet/frame_checks.h"
 #include "tests/sheet/pillow_animation.h"
@@ -16,6 +17,38 @@
 
 namespace {
 
+// The controls of an open Export Rotations dialog that these tests work, found by their names.
+struct ExportControls {
+  explicit ExportControls(ExportRotationsDialog* shown)
+      : dialog(shown),
+        frames(shown->findChild<ExportNumberField*>(QStringLiteral("frames"))),
+        zoom(shown->findChild<ExportNumberField*>(QStringLiteral("zoom"))),
+        output(shown->findChild<QLineEdit*>(QStringLiteral("output"))),
+        writePreview(shown->findChild<QCheckBox*>(QStringLiteral("writePreview"))),
+        preview(shown->findChild<QLineEdit*>(QStringLiteral("preview"))),
+        frameMs(shown->findChild<ExportNumberField*>(QStringLiteral("frameMs"))),
+        note(shown->findChild<QLabel*>(QStringLiteral("previewNote"))),
+        hint(shown->findChild<QLabel*>(QStringLiteral("hint"))),
+        exportButton(shown->findChild<QPushButton*>(QStringLiteral("export"))) {}
+
+  bool complete() const {
+    return frames && zoom && output && writePreview && preview && frameMs && note && hint && exportButton;
+  }
+  // The text of a label while it shows, else an empty text.
+  static std::string Shown(const QLabel* label) { return label->isHidden() ? "" : label->text().toStdString(); }
+
+  QPointer<ExportRotationsDialog> dialog;
+  ExportNumberField* frames;
+  ExportNumberField* zoom;
+  QLineEdit* output;
+  QCheckBox* writePreview;
+  QLineEdit* preview;
+  ExportNumberField* frameMs;
+  QLabel* note;
+  QLabel* hint;
+  QPushButton* exportButton;
+};
+
 class PreviewDialogTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -23,24 +56,21 @@ class PreviewDialogTest : public MainWindowTest {
     ASSERT_TRUE(output_.isValid());
   }
 
-  ExportRotationsDialog* openDialog() {
+  // Presses Ctrl+Shift+E in the main window, opened at the first call; null when no dialog shows
+  // with every control.
+  std::unique_ptr<ExportControls> openDialog() {
     if (!window()) open();
     QTest::keyClick(fileNameBox(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     auto* dialog = window()->findChild<ExportRotationsDialog*>();
-    EXPECT_TRUE(dialog && dialog->isVisible()) << "no Export Rotations dialog is shown";
-    return dialog;
+    if (!dialog || !dialog->isVisible()) return nullptr;
+    auto controls = std::make_unique<ExportControls>(dialog);
+    return controls->complete() ? std::move(controls) : nullptr;
   }
 
-  template <typename Field>
-  static Field* field(QDialog* dialog, const char* name) {
-    auto* found = dialog->findChild<Field*>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-  }
-
-  static QString shownNote(QDialog* dialog) {
-    auto* note = field<QLabel>(dialog, "previewNote");
-    return note->isHidden() ? QString() : note->text();
+  // Clicks Export and waits for the dialog to close, as it does after a good export.
+  static bool Export(const ExportControls& c) {
+    QTest::mouseClick(c.exportButton, Qt::LeftButton);
+    return QTest::qWaitFor([&] { return !c.dialog; }, 2000);
   }
 
   QString outputPath(const char* name) const { return output_.filePath(QString::fromLatin1(name)); }
@@ -49,20 +79,18 @@ class PreviewDialogTest : public MainWindowTest {
 };
 
 TEST_F(PreviewDialogTest, ATickedPreviewIsWrittenWithTheSheetAndShowsItsCells) {
-  ExportRotationsDialog* dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  field<ExportNumberField>(dialog, "frames")->setNumber(5);
-  field<ExportNumberField>(dialog, "zoom")->setNumber(50);
-  field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
-  EXPECT_EQ(field<QLineEdit>(dialog, "preview")->text(), outputPath("turns-preview.gif"));
-  EXPECT_FALSE(field<QLineEdit>(dialog, "preview")->isEnabled()) << "editable while no preview is asked";
-  field<QCheckBox>(dialog, "writePreview")->setChecked(true);
-  EXPECT_TRUE(field<QLineEdit>(dialog, "preview")->isEnabled());
-  field<QLineEdit>(dialog, "preview")->setText(outputPath("spin.png"));
-  field<ExportNumberField>(dialog, "frameMs")->setNumber(44);
-  const QPointer<ExportRotationsDialog> watched = dialog;
-  QTest::mouseClick(field<QPushButton>(dialog, "export"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << "the dialog stays after a good export";
+  const std::unique_ptr<ExportControls> c = openDialog();
+  ASSERT_TRUE(c) << "no Export Rotations dialog with every control";
+  c->frames->setNumber(5);
+  c->zoom->setNumber(50);
+  c->output->setText(outputPath("turns.png"));
+  EXPECT_EQ(c->preview->text(), outputPath("turns-preview.gif"));
+  EXPECT_FALSE(c->preview->isEnabled()) << "editable while no preview is asked";
+  c->writePreview->setChecked(true);
+  EXPECT_TRUE(c->preview->isEnabled());
+  c->preview->setText(outputPath("spin.png"));
+  c->frameMs->setNumber(44);
+  ASSERT_TRUE(Export(*c)) << "the dialog stays after a good export";
   EXPECT_EQ(QDir(output_.path()).entryList(QDir::Files), (QStringList{"spin.png", "turns.json", "turns.png"}));
 
   const PillowAnimation read = ReadWithPillow(outputPath("spin.png"));
@@ -79,20 +107,18 @@ TEST_F(PreviewDialogTest, ATickedPreviewIsWrittenWithTheSheetAndShowsItsCells) {
 }
 
 TEST_F(PreviewDialogTest, AnUntickedPreviewWritesNoAnimation) {
-  ExportRotationsDialog* dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
-  field<QLineEdit>(dialog, "preview")->setText(outputPath("spin.jpg"));
-  const QPointer<ExportRotationsDialog> watched = dialog;
-  QTest::mouseClick(field<QPushButton>(dialog, "export"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+  const std::unique_ptr<ExportControls> c = openDialog();
+  ASSERT_TRUE(c) << "no Export Rotations dialog with every control";
+  c->output->setText(outputPath("turns.png"));
+  c->preview->setText(outputPath("spin.jpg"));
+  ASSERT_TRUE(Export(*c)) << "the dialog stays after a good export";
   EXPECT_EQ(QDir(output_.path()).entryList(QDir::Files), (QStringList{"turns.json", "turns.png"}));
 }
 
 TEST_F(PreviewDialogTest, ExportWaitsForAPreviewThatCanBeWritten) {
-  ExportRotationsDialog* dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  field<QCheckBox>(dialog, "writePreview")->setChecked(true);
+  const std::unique_ptr<ExportControls> c = openDialog();
+  ASSERT_TRUE(c) << "no Export Rotations dialog with every control";
+  c->writePreview->setChecked(true);
   const struct {
     const char* file;
     const char* frameMs;
@@ -105,22 +131,21 @@ TEST_F(PreviewDialogTest, ExportWaitsForAPreviewThatCanBeWritten) {
       {"spin.webp", "fast", "The frame time must be a whole number from 10 to 60000."},
       {"spin.WEBP", "60000", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.frameMs);
-    field<QLineEdit>(dialog, "preview")->setText(c.file[0] ? outputPath(c.file) : QString());
-    field<ExportNumberField>(dialog, "frameMs")->setText(QString::fromLatin1(c.frameMs));
-    EXPECT_EQ(field<QPushButton>(dialog, "export")->isEnabled(), !*c.hint);
-    auto* hint = field<QLabel>(dialog, "hint");
-    EXPECT_EQ((hint->isHidden() ? QString() : hint->text()).toStdString(), c.hint);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.file) + " " + row.frameMs);
+    c->preview->setText(row.file[0] ? outputPath(row.file) : QString());
+    c->frameMs->setText(QString::fromLatin1(row.frameMs));
+    EXPECT_EQ(c->exportButton->isEnabled(), !*row.hint);
+    EXPECT_EQ(ExportControls::Shown(c->hint), row.hint);
   }
-  field<QCheckBox>(dialog, "writePreview")->setChecked(false);
-  EXPECT_TRUE(field<QPushButton>(dialog, "export")->isEnabled()) << "an unticked preview holds nothing back";
+  c->writePreview->setChecked(false);
+  EXPECT_TRUE(c->exportButton->isEnabled()) << "an unticked preview holds nothing back";
 }
 
 TEST_F(PreviewDialogTest, ANoteSaysHowLongARoundedGifFrameShows) {
-  ExportRotationsDialog* dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  field<QCheckBox>(dialog, "writePreview")->setChecked(true);
+  const std::unique_ptr<ExportControls> c = openDialog();
+  ASSERT_TRUE(c) << "no Export Rotations dialog with every control";
+  c->writePreview->setChecked(true);
   const struct {
     const char* file;
     int frameMs;
@@ -132,39 +157,36 @@ TEST_F(PreviewDialogTest, ANoteSaysHowLongARoundedGifFrameShows) {
       {"spin.png", 44, ""},
       {"spin.webp", 10, ""},
   };
-  for (const auto& c : cases) {
-    field<QLineEdit>(dialog, "preview")->setText(outputPath(c.file));
-    field<ExportNumberField>(dialog, "frameMs")->setNumber(c.frameMs);
-    EXPECT_EQ(shownNote(dialog).toStdString(), c.note) << c.file << " " << c.frameMs;
+  for (const auto& row : cases) {
+    c->preview->setText(outputPath(row.file));
+    c->frameMs->setNumber(row.frameMs);
+    EXPECT_EQ(ExportControls::Shown(c->note), row.note) << row.file << " " << row.frameMs;
   }
-  field<ExportNumberField>(dialog, "frameMs")->setNumber(44);
-  field<QLineEdit>(dialog, "preview")->setText(outputPath("spin.gif"));
-  field<QCheckBox>(dialog, "writePreview")->setChecked(false);
-  EXPECT_EQ(shownNote(dialog), QString()) << "a note on a preview that is not written";
+  c->frameMs->setNumber(44);
+  c->preview->setText(outputPath("spin.gif"));
+  c->writePreview->setChecked(false);
+  EXPECT_EQ(ExportControls::Shown(c->note), "") << "a note on a preview that is not written";
 }
 
 TEST_F(PreviewDialogTest, TheNextDialogOffersThePreviewOfTheLastExport) {
-  ExportRotationsDialog* dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
-  field<QCheckBox>(dialog, "writePreview")->setChecked(true);
-  field<ExportNumberField>(dialog, "frameMs")->setNumber(80);
-  const QPointer<ExportRotationsDialog> watched = dialog;
-  QTest::mouseClick(field<QPushButton>(dialog, "export"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+  const std::unique_ptr<ExportControls> c = openDialog();
+  ASSERT_TRUE(c) << "no Export Rotations dialog with every control";
+  c->output->setText(outputPath("turns.png"));
+  c->writePreview->setChecked(true);
+  c->frameMs->setNumber(80);
+  ASSERT_TRUE(Export(*c)) << "the dialog stays after a good export";
   EXPECT_TRUE(QFile::exists(outputPath("turns-preview.gif")));
 
-  dialog = openDialog();
-  ASSERT_TRUE(dialog);
-  EXPECT_TRUE(field<QCheckBox>(dialog, "writePreview")->isChecked());
-  EXPECT_EQ(field<ExportNumberField>(dialog, "frameMs")->whole(), 80);
-  EXPECT_EQ(field<QLineEdit>(dialog, "preview")->text(), outputPath("turns-preview.gif"));
-  field<QLineEdit>(dialog, "output")->setText(outputPath("other.png"));
-  EXPECT_EQ(field<QLineEdit>(dialog, "preview")->text(), outputPath("other-preview.gif")) << "still follows";
-  QTest::keyClicks(field<QLineEdit>(dialog, "preview"), "x");
-  field<QLineEdit>(dialog, "output")->setText(outputPath("third.png"));
-  EXPECT_EQ(field<QLineEdit>(dialog, "preview")->text(), outputPath("other-preview.gifx"))
-      << "a typed preview file stays";
+  const std::unique_ptr<ExportControls> next = openDialog();
+  ASSERT_TRUE(next) << "no second dialog";
+  EXPECT_TRUE(next->writePreview->isChecked());
+  EXPECT_EQ(next->frameMs->whole(), 80);
+  EXPECT_EQ(next->preview->text(), outputPath("turns-preview.gif"));
+  next->output->setText(outputPath("other.png"));
+  EXPECT_EQ(next->preview->text(), outputPath("other-preview.gif")) << "still follows";
+  QTest::keyClicks(next->preview, "x");
+  next->output->setText(outputPath("third.png"));
+  EXPECT_EQ(next->preview->text(), outputPath("other-preview.gifx")) << "a typed preview file stays";
 }
 
 }  // namespace
