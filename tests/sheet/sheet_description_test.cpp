@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 
 #include "sheet/rotation_export.h"
@@ -242,6 +243,18 @@ testing::AssertionResult ReadLibgdx(const QByteArray& bytes, const QString& stem
   return testing::AssertionSuccess();
 }
 
+// How many pixels of the image outside every one of the rectangles are not fully transparent.
+int OpaqueOutside(const QImage& image, const std::vector<QRect>& rects) {
+  int opaque = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const bool inside = std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(x, y); });
+      opaque += !inside && qAlpha(image.pixel(x, y)) != 0;
+    }
+  }
+  return opaque;
+}
+
 struct LayoutCase {
   const char* name;
   bool writeSheet;
@@ -331,6 +344,10 @@ TEST_P(DescriptionsTest, EveryFormatNamesEachFramesPixels) {
     }
     if (firstRects.empty()) firstRects = rects;
     EXPECT_EQ(rects, firstRects) << "the formats give other rectangles";
+    if (request_.writeSheet) {
+      const QImage sheet = QImage(folderOf_ + QStringLiteral("/spin.png")).convertToFormat(QImage::Format_ARGB32);
+      EXPECT_EQ(OpaqueOutside(sheet, rects), 0) << "padding or rounding up is not transparent";
+    }
   }
 }
 
