@@ -7,6 +7,7 @@
 #include "sheet/rotation_export.h"
 
 class ExportNumberField;
+class PreviewFields;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -52,6 +53,7 @@ class ExportRotationsDialog : public QDialog {
   QLineEdit* output_;
   QCheckBox* writeSheet_;
   QCheckBox* writeFrames_;
+  PreviewFields* preview_;
   QLabel* hint_;
   QLabel* problem_;
   QPushButton* browse_;
