@@ -1,0 +1,108 @@
+// Runs in the browser: loads a rotation sheet with Phaser's atlas loader, draws every frame of the
+// atlas with its pivot on the sprite's centre in a slot of its own, and counts per slot the pixels
+// that differ from the reference frame image, decoded by the same browser, at the slot's corner.
+'use strict';
+
+function pixelsOf(source, width, height) {
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d');
+  context.drawImage(source, 0, 0);
+  return context.getImageData(0, 0, width, height).data;
+}
+
+async function decodeImage(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url} answered ${response.status}`);
+  const bitmap = await createImageBitmap(await response.blob());
+  return { width: bitmap.width, height: bitmap.height, pixels: pixelsOf(bitmap, bitmap.width, bitmap.height) };
+}
+
+// Pixels of the slot at (left, top) of the drawn canvas that differ from the reference drawn one
+// pixel in from the slot's corner on a transparent slot; transparent pixels match whatever their
+// colour channels hold.
+function differingPixels(drawn, canvasWidth, left, top, slot, reference) {
+  let differing = 0;
+  for (let y = 0; y < slot.height; ++y) {
+    for (let x = 0; x < slot.width; ++x) {
+      const at = ((top + y) * canvasWidth + left + x) * 4;
+      const rx = x - 1;
+      const ry = y - 1;
+      const inside = rx >= 0 && ry >= 0 && rx < reference.width && ry < reference.height;
+      const expected = inside ? reference.pixels.subarray((ry * reference.width + rx) * 4, (ry * reference.width + rx) * 4 + 4)
+        : [0, 0, 0, 0];
+      const got = drawn.subarray(at, at + 4);
+      const same = (got[3] === 0 && expected[3] === 0) || got.every((value, channel) => value === expected[channel]);
+      if (!same) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The frames of the drawn canvas: each slot compared with its reference, beside Phaser's size and
+// pivot of the frame.
+function drawnFrames(canvas, texture, names, layout, expected) {
+  const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  return names.map((name, k) => {
+    const frame = texture.get(name);
+    const corner = layout.corner(k);
+    return {
+      name,
+      width: frame.cutWidth,
+      height: frame.cutHeight,
+      pivot: frame.customPivot ? { x: frame.pivotX, y: frame.pivotY } : null,
+      differing: k < expected.length
+        ? differingPixels(drawn, canvas.width, corner.x, corner.y, layout.slot, expected[k]) : null,
+    };
+  });
+}
+
+// Resolves to { names, frames: [{ name, width, height, pivot, differing }] } in the atlas's order.
+window.drawAtlasFrames = async ({ image, atlas, references, centre }) => {
+  const expected = await Promise.all(references.map(decodeImage));
+  const slot = {
+    width: Math.max(...expected.map((frame) => frame.width)) + 2,
+    height: Math.max(...expected.map((frame) => frame.height)) + 2,
+  };
+  const columns = Math.ceil(Math.sqrt(expected.length));
+  const rows = Math.ceil(expected.length / columns);
+  const layout = { slot, corner: (k) => ({ x: (k % columns) * slot.width, y: Math.floor(k / columns) * slot.height }) };
+
+  return new Promise((resolve, reject) => {
+    const guarded = (body) => function guardedBody(...args) {
+      try {
+        body.apply(this, args);
+      } catch (error) {
+        reject(error);
+      }
+    };
+    const game = new Phaser.Game({
+      type: Phaser.CANVAS,
+      width: columns * slot.width,
+      height: rows * slot.height,
+      transparent: true,
+      // Whole pixels, unfiltered: Phaser's rounding of positions would also draw every frame
+      // half a pixel larger, so positions are whole numbers here instead.
+      antialias: false,
+      roundPixels: false,
+      banner: false,
+      audio: { noAudio: true },
+      scene: {
+        preload: guarded(function preload() {
+          this.load.on('loaderror', (file) => reject(new Error(`Phaser could not load ${file.src}`)));
+          this.load.atlas('sheet', image, atlas);
+        }),
+        create: guarded(function create() {
+          const texture = this.textures.get('sheet');
+          const names = texture.getFrameNames();
+          names.forEach((name, k) => {
+            const corner = layout.corner(k);
+            this.add.image(corner.x + 1 + centre.x, corner.y + 1 + centre.y, 'sheet', name);
+          });
+          game.events.once('postrender', guarded(() => {
+            resolve({ names, frames: drawnFrames(game.canvas, texture, names, layout, expected) });
+          }));
+        }),
+      },
+    });
+  });
+};
