@@ -10,6 +10,19 @@
 
 namespace {
 
+// A one-line reason when two formats would write the same file; empty otherwise.
+QString SharedDescription(const std::vector<DescriptionFormat>& formats) {
+  for (std::size_t a = 0; a < formats.size(); ++a) {
+    for (std::size_t b = a + 1; b < formats.size(); ++b) {
+      if (formats[a] != formats[b] && FormatSuffix(formats[a]) == FormatSuffix(formats[b])) {
+        return QStringLiteral("the descriptions %1 and %2 would both be NAME%3")
+            .arg(FormatName(formats[a]), FormatName(formats[b]), FormatSuffix(formats[a]));
+      }
+    }
+  }
+  return {};
+}
+
 // A one-line reason when the request itself is out of range; empty when it is sound.
 QString RequestProblem(const RotationExport& request) {
   const auto frames = static_cast<int>(request.turns.size());
@@ -19,9 +32,22 @@ QString RequestProblem(const RotationExport& request) {
   if (request.zoomPercent < kMinExportZoom || request.zoomPercent > kMaxExportZoom) {
     return QStringLiteral("the zoom must be %1 to %2 percent").arg(kMinExportZoom).arg(kMaxExportZoom);
   }
+  if (request.padding < kMinExportPadding || request.padding > kMaxExportPadding) {
+    return QStringLiteral("the padding must be %1 to %2 pixels").arg(kMinExportPadding).arg(kMaxExportPadding);
+  }
   if (!request.writeSheet && !request.writeFrames) return QStringLiteral("neither a sheet nor frames to write");
+  if (request.formats.empty()) return QStringLiteral("no description to write");
   if (request.output.isEmpty()) return QStringLiteral("no output file");
-  return {};
+  return SharedDescription(request.formats);
+}
+
+// The formats asked, each once, in the order first asked.
+std::vector<DescriptionFormat> DistinctFormats(const std::vector<DescriptionFormat>& formats) {
+  std::vector<DescriptionFormat> distinct;
+  for (DescriptionFormat format : formats) {
+    if (std::find(distinct.begin(), distinct.end(), format) == distinct.end()) distinct.push_back(format);
+  }
+  return distinct;
 }
 
 // A one-line reason when a file of the export would take the place of the sprite it is made from.
@@ -34,22 +60,88 @@ QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
   return {};
 }
 
-// Every file of the export with its bytes, in the order of ExportOutcome::written; empty when an
-// image does not encode.
-std::vector<FileToWrite> ExportFiles(const RotationExport& request, const RotationSheet& sheet,
-                                     const ExportNames& names) {
-  std::vector<FileToWrite> files;
-  if (request.writeSheet) files.push_back({names.sheet, EncodePng(sheet.image)});
-  const SheetSource source{request.spritePath, request.zoomPercent, request.key};
-  files.push_back({names.description, DescribeSheet(source, sheet.layout, request.turns, names)});
-  for (int k = 0; k < names.frames.size(); ++k) {
-    files.push_back({names.frames[k], EncodePng(sheet.image.copy(sheet.layout.FrameRect(k)))});
-  }
-  for (const FileToWrite& file : files) {
-    if (file.bytes.isEmpty()) return {};
-  }
-  return files;
+// The steps the progress counts: two passes over the turns, then each file's encoding.
+int ProgressTotal(const RotationExport& request, const ExportNames& names) {
+  return 2 * static_cast<int>(request.turns.size()) + static_cast<int>(names.All().size());
 }
+
+class ExportWriter {
+ public:
+  ExportWriter(const RotationExport& request, std::vector<DescriptionFormat> formats)
+      : request_(request),
+        formats_(std::move(formats)),
+        names_(NamesForExport(request.output, static_cast<int>(request.turns.size()), request.writeSheet,
+                              request.writeFrames, formats_)),
+        progress_(request.progress, ProgressTotal(request, names_)) {}
+
+  ExportOutcome Run() {
+    ExportOutcome outcome;
+    outcome.problem = ReplacesSprite(request_.spritePath, names_);
+    if (!outcome.problem.isEmpty()) return outcome;
+    const std::optional<TurnableSprite> sprite =
+        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, outcome.problem);
+    if (!sprite) return outcome;
+    std::vector<FileToWrite> files;
+    if (!Render(*sprite, files, outcome.problem)) return outcome;
+    outcome.problem = WriteFileSet(files);
+    if (outcome.problem.isEmpty()) {
+      for (const FileToWrite& file : files) outcome.written << file.path;
+    }
+    return outcome;
+  }
+
+ private:
+  // Turns the sprite and fills `files` with every file of the export, in the order of
+  // ExportOutcome::written. A frames-only export encodes each frame as it is drawn, so that no
+  // sheet is ever made.
+  bool Render(const TurnableSprite& sprite, std::vector<FileToWrite>& files, QString& problem) {
+    std::vector<FileToWrite> frames;
+    SheetOptions options{request_.padding, request_.powerOfTwo, request_.writeSheet, {}, &progress_};
+    if (!request_.writeSheet) {
+      options.eachFrame = [&](int k, const QImage& frame) {
+        frames.push_back({names_.frames[k], EncodePng(frame)});
+        return !frames.back().bytes.isEmpty();
+      };
+    }
+    const std::optional<RotationSheet> sheet = RenderRotationSheet(sprite, request_.turns, request_.key, problem, options);
+    if (!sheet) return false;
+    if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image), problem)) return false;
+    const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
+                                   sheet->layout,
+                                   request_.turns,
+                                   names_};
+    for (std::size_t k = 0; k < formats_.size(); ++k) {
+      if (!Add(files, names_.descriptions[static_cast<qsizetype>(k)], DescribeSheet(formats_[k], described), problem))
+        return false;
+    }
+    for (int k = 0; request_.writeSheet && k < names_.frames.size(); ++k) {
+      if (!Add(files, names_.frames[k], EncodePng(sheet->image.copy(sheet->layout.FrameRect(k))), problem))
+        return false;
+    }
+    for (FileToWrite& frame : frames) {
+      if (!Add(files, frame.path, std::move(frame.bytes), problem)) return false;
+    }
+    return true;
+  }
+
+  // Adds one encoded file, counting its step; false with the reason when it did not encode or
+  // the export was cancelled.
+  bool Add(std::vector<FileToWrite>& files, const QString& path, QByteArray bytes, QString& problem) {
+    if (bytes.isEmpty()) {
+      problem = QStringLiteral("the images do not encode as PNG");
+      return false;
+    }
+    files.push_back({path, std::move(bytes)});
+    if (progress_.Step()) return true;
+    problem = ProgressSteps::CancelledReason();
+    return false;
+  }
+
+  const RotationExport& request_;
+  const std::vector<DescriptionFormat> formats_;
+  const ExportNames names_;
+  ProgressSteps progress_;
+};
 
 }  // namespace
 
@@ -57,23 +149,5 @@ ExportOutcome ExportRotations(const RotationExport& request) {
   ExportOutcome outcome;
   outcome.problem = RequestProblem(request);
   if (!outcome.problem.isEmpty()) return outcome;
-  const ExportNames names =
-      NamesForExport(request.output, static_cast<int>(request.turns.size()), request.writeSheet, request.writeFrames);
-  outcome.problem = ReplacesSprite(request.spritePath, names);
-  if (!outcome.problem.isEmpty()) return outcome;
-  const std::optional<TurnableSprite> sprite =
-      TurnableSprite::Load(request.spritePath, request.zoomPercent, outcome.problem);
-  if (!sprite) return outcome;
-  const std::optional<RotationSheet> sheet = RenderRotationSheet(*sprite, request.turns, request.key, outcome.problem);
-  if (!sheet) return outcome;
-  const std::vector<FileToWrite> files = ExportFiles(request, *sheet, names);
-  if (files.empty()) {
-    outcome.problem = QStringLiteral("the images do not encode as PNG");
-    return outcome;
-  }
-  outcome.problem = WriteFileSet(files);
-  if (outcome.problem.isEmpty()) {
-    for (const FileToWrite& file : files) outcome.written << file.path;
-  }
-  return outcome;
+  return ExportWriter(request, DistinctFormats(request.formats)).Run();
 }

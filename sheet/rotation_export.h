@@ -1,4 +1,4 @@
-// A rotation export: a sprite turned into a number of frames, written as a sheet, its description
+// A rotation export: a sprite turned into a number of frames, written as a sheet, its descriptions
 // and, when asked, one file a frame; all of them or, on any failure, none.
 #pragma once
 
@@ -7,25 +7,33 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "sheet/description_format.h"
 #include "sheet/rotation_sheet.h"
 
 constexpr int kMinExportFrames = 2;
 constexpr int kMaxExportFrames = 360;
 constexpr int kMinExportZoom = 1;
 constexpr int kMaxExportZoom = 1600;
+constexpr int kMinExportPadding = 0;
+constexpr int kMaxExportPadding = 256;
 
 struct RotationExport {
-  QString spritePath;
+  QString spritePath;            // as given; the descriptions name it so
   std::vector<FrameTurn> turns;  // one a frame, kMinExportFrames to kMaxExportFrames of them
   int zoomPercent = 100;         // kMinExportZoom to kMaxExportZoom
   COLORREF key = 0;              // 0x00BBGGRR
   QString output;                // the sheet's path; the other files are named after it
   bool writeSheet = true;
   bool writeFrames = false;
+  // One description a format, at least one; no two of them may write the same file.
+  std::vector<DescriptionFormat> formats{DescriptionFormat::kJsonArray};
+  int padding = 0;          // kMinExportPadding to kMaxExportPadding pixels between cells and around the sheet
+  bool powerOfTwo = false;  // the sheet's sides rounded up to powers of two
+  ExportProgress progress;  // optional; cancelling it writes nothing
 };
 
 struct ExportOutcome {
-  QStringList written;  // the paths of the files written, sheet first, description, then frames
+  QStringList written;  // the paths of the files written: sheet, descriptions, then frames
   QString problem;      // empty on success, else a one-line reason and nothing was written
 };
 

@@ -1,5 +1,7 @@
 #include "tool/export_options.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +19,39 @@ const QString kZoomOption = QStringLiteral("zoom");
 const QString kKeyOption = QStringLiteral("key");
 const QString kFramesOption = QStringLiteral("frames");
 const QString kOutputOption = QStringLiteral("output");
+const QString kFormatOption = QStringLiteral("format");
+const QString kPaddingOption = QStringLiteral("padding");
+const QString kPowerOfTwoOption = QStringLiteral("power-of-two");
+const QString kDirectionOption = QStringLiteral("direction");
+const QString kNoSheetOption = QStringLiteral("no-sheet");
 constexpr int kUsageErrorStatus = 2;
+
+// Every option of the export, as --help lists them. The first is the one that asks for an export;
+// all others go with it only. --format is the one that may be given more than once.
+const QList<QCommandLineOption>& ExportOptions() {
+  static const QList<QCommandLineOption> options{
+      {kExportOption, QStringLiteral("Write N turns of SPRITE as a rotation sheet, without a window."),
+       QStringLiteral("N")},
+      {kFirstOption, QStringLiteral("Angle of the first turn in degrees (default 0)."), QStringLiteral("DEGREES")},
+      {kDirectionOption, QStringLiteral("Which way the turns go: clockwise (default) or counterclockwise."),
+       QStringLiteral("WAY")},
+      {kZoomOption, QStringLiteral("Zoom of the export in percent (default 100)."), QStringLiteral("PERCENT")},
+      {kKeyOption, QStringLiteral("Transparent colour as #RRGGBB (default #000000)."), QStringLiteral("COLOR")},
+      {kFramesOption, QStringLiteral("Also write each turn as a file of its own, NAME_00.png ...")},
+      {kNoSheetOption, QStringLiteral("With --frames: write the frames only, no sheet.")},
+      {kFormatOption,
+       QStringLiteral("Description to write: json-array (default, NAME.json), json-hash (NAME.json), godot "
+                      "(Godot 4, NAME.tres), godot3 (NAME.tres) or libgdx (NAME.atlas); may be given more than "
+                      "once."),
+       QStringLiteral("NAME")},
+      {kPaddingOption, QStringLiteral("Transparent pixels between the cells and around the sheet (default 0)."),
+       QStringLiteral("N")},
+      {kPowerOfTwoOption, QStringLiteral("Round the sheet's sides up to powers of two.")},
+      {kOutputOption, QStringLiteral("The sheet to write; its descriptions are written beside it as NAME.json ..."),
+       QStringLiteral("SHEET.png")},
+  };
+  return options;
+}
 
 // Reads the export's options one by one, each from its text or its default; the first option
 // that does not read leaves the reason, and the values read after it do not matter.
@@ -54,6 +88,29 @@ class OptionReader {
     return colour.value_or(0);
   }
 
+  // Whether the option's word is `yes` (true) or `no` (false), `yes` when it is not given.
+  bool Choice(const QString& option, const QString& yes, const QString& no) {
+    const QString word = Text(option, yes);
+    if (word != yes && word != no) Refuse(QStringLiteral("--%1 takes %2 or %3, not '%4'").arg(option, yes, no, word));
+    return word == yes;
+  }
+
+  std::vector<DescriptionFormat> Formats(const QString& option) {
+    std::vector<DescriptionFormat> formats;
+    for (const QString& name : parser_.values(option)) {
+      const std::optional<DescriptionFormat> format = FormatNamed(name);
+      if (format) {
+        formats.push_back(*format);
+        continue;
+      }
+      QStringList names;
+      for (DescriptionFormat known : AllDescriptionFormats()) names << FormatName(known);
+      Refuse(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, names.join(QStringLiteral(", ")), name));
+    }
+    if (formats.empty()) formats.push_back(DescriptionFormat::kJsonArray);
+    return formats;
+  }
+
   void Refuse(const QString& reason) {
     if (problem_.isEmpty()) problem_ = reason;
   }
@@ -74,36 +131,77 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   RotationExport request;
   const int frames = read.Whole(kExportOption, QString(), kMinExportFrames, kMaxExportFrames, "a number of frames");
   const long double first = read.Degrees(kFirstOption);
+  const bool clockwise = read.Choice(kDirectionOption, QStringLiteral("clockwise"), QStringLiteral("counterclockwise"));
   request.zoomPercent =
       read.Whole(kZoomOption, QStringLiteral("100"), kMinExportZoom, kMaxExportZoom, "a whole percentage");
   request.key = read.Colour(kKeyOption, QStringLiteral("#000000"));
+  request.formats = read.Formats(kFormatOption);
+  request.padding =
+      read.Whole(kPaddingOption, QStringLiteral("0"), kMinExportPadding, kMaxExportPadding, "a number of pixels");
+  request.powerOfTwo = parser.isSet(kPowerOfTwoOption);
+  request.writeFrames = parser.isSet(kFramesOption);
+  request.writeSheet = !parser.isSet(kNoSheetOption);
+  if (!request.writeSheet && !request.writeFrames) read.Refuse(QStringLiteral("--no-sheet goes with --frames only"));
   request.output = parser.value(kOutputOption);
   if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
   if (sprite.isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
   problem = read.problem();
   if (!problem.isEmpty()) return std::nullopt;
   request.spritePath = sprite;
-  request.turns = RotationTurns(frames, first, true);
-  request.writeFrames = parser.isSet(kFramesOption);
+  request.turns = RotationTurns(frames, first, clockwise);
   return request;
 }
 
 void PrintLine(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stream); }
 
+// A wrong command line of the export, refused as the parser refuses others; empty when there is
+// none: an option of the export without --export-rotations, or one that takes a single value
+// given more than once.
+QString WrongCommandLine(const QCommandLineParser& parser) {
+  const bool exporting = parser.isSet(kExportOption);
+  for (const QCommandLineOption& option : ExportOptions()) {
+    const QString name = option.names().first();
+    if (!parser.isSet(name)) continue;
+    if (!exporting) return QStringLiteral("--%1 goes with --%2 only").arg(name, kExportOption);
+    const bool single = !option.valueName().isEmpty() && name != kFormatOption;
+    if (single && parser.values(name).size() > 1) return QStringLiteral("--%1 is given more than once").arg(name);
+  }
+  return {};
+}
+
+// Shows the export's progress on standard error, in place on one line, when it is a terminal.
+class TerminalProgress {
+ public:
+  TerminalProgress() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  ~TerminalProgress() {
+    if (printed_) std::fputs("\r\033[K", stderr);
+  }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  ExportProgress Report() {
+    if (!shown_) return {};
+    return [this](int done, int total) {
+      const int percent = total > 0 ? done * 100 / total : 100;
+      if (percent != percent_) {
+        percent_ = percent;
+        printed_ = true;
+        std::fprintf(stderr, "\r%s: exporting, %d %%", qPrintable(QCoreApplication::applicationName()), percent);
+        std::fflush(stderr);
+      }
+      return true;
+    };
+  }
+
+ private:
+  bool shown_;
+  bool printed_ = false;
+  int percent_ = -1;
+};
+
 }  // namespace
 
-void AddExportOptions(QCommandLineParser& parser) {
-  parser.addOptions({
-      {kExportOption, QStringLiteral("Write N turns of SPRITE as a rotation sheet, without a window."),
-       QStringLiteral("N")},
-      {kFirstOption, QStringLiteral("Angle of the first turn in degrees (default 0)."), QStringLiteral("DEGREES")},
-      {kZoomOption, QStringLiteral("Zoom of the export in percent (default 100)."), QStringLiteral("PERCENT")},
-      {kKeyOption, QStringLiteral("Transparent colour as #RRGGBB (default #000000)."), QStringLiteral("COLOR")},
-      {kFramesOption, QStringLiteral("Also write each turn as a file of its own, NAME_00.png ...")},
-      {kOutputOption, QStringLiteral("The sheet to write; its description is written beside it as NAME.json."),
-       QStringLiteral("SHEET.png")},
-  });
-}
+void AddExportOptions(QCommandLineParser& parser) { parser.addOptions(ExportOptions()); }
 
 bool AsksForExport(int argc, char** argv) {
   const QByteArray option = "--" + kExportOption.toLatin1();
@@ -122,17 +220,19 @@ void PrepareHeadlessExport() {
 
 std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite) {
   const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
-  if (!parser.isSet(kExportOption)) {
-    for (const QString& option : {kFirstOption, kZoomOption, kKeyOption, kFramesOption, kOutputOption}) {
-      if (!parser.isSet(option)) continue;
-      PrintLine(stderr, program + QStringLiteral("--%1 goes with --%2 only").arg(option, kExportOption));
-      return kUsageErrorStatus;
-    }
-    return std::nullopt;
+  if (const QString wrong = WrongCommandLine(parser); !wrong.isEmpty()) {
+    PrintLine(stderr, program + wrong);
+    return kUsageErrorStatus;
   }
+  if (!parser.isSet(kExportOption)) return std::nullopt;
   QString problem;
-  const std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
-  const ExportOutcome outcome = request ? ExportRotations(*request) : ExportOutcome{{}, problem};
+  std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
+  ExportOutcome outcome{{}, problem};
+  if (request) {
+    TerminalProgress progress;
+    request->progress = progress.Report();
+    outcome = ExportRotations(*request);
+  }
   if (!outcome.problem.isEmpty()) {
     PrintLine(stderr, program + outcome.problem);
     return 1;

@@ -116,7 +116,9 @@ TEST_F(RotationExportTest, FramesAloneLeaveOutTheSheet) {
             (QStringList{Path("out.json"), Path("out_00.png"), Path("out_01.png"), Path("out_02.png")}));
   EXPECT_FALSE(QFile::exists(Path("out.png")));
   const QJsonObject description = Description();
-  EXPECT_FALSE(description["meta"].toObject().contains("image"));
+  const QJsonObject meta = description["meta"].toObject();
+  EXPECT_EQ(meta["image"], QJsonValue(QString())) << "a frames-only export names no image";
+  EXPECT_EQ(meta["size"], meta["cell"]) << "its images are frames";
   EXPECT_EQ(description["frames"].toArray()[2].toObject()["filename"].toString(), QStringLiteral("out_02.png"));
 }
 
@@ -127,7 +129,8 @@ TEST_F(RotationExportTest, SheetAloneReplacesTheOldFilesAndNamesNoFrameFiles) {
   ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
   EXPECT_EQ(outcome.written, (QStringList{Path("out.png"), Path("out.json")}));
   EXPECT_EQ(LoadArgb(Path("out.png")), ExpectedSheet().image);
-  EXPECT_FALSE(Description()["frames"].toArray()[0].toObject().contains("filename"));
+  EXPECT_EQ(Description()["frames"].toArray()[0].toObject()["filename"].toString(), QStringLiteral("out_00"))
+      << "frames without files of their own still have names";
   EXPECT_EQ(QFileInfo(Path("out.png")).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
   EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"out.json", "out.png", "sprite.png"}));
 }

@@ -7,17 +7,16 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 
 #include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
+#include "tool/export_number_field.h"
 #include "tool/rotation_turns.h"
 #include "tool/tool_state.h"
 
@@ -51,6 +50,11 @@ class ExportDialogTest : public MainWindowTest {
     return found;
   }
 
+  // The failure's reason as the dialog shows it, without the breaks it allows within paths.
+  static QString shownProblem(QDialog* dialog) {
+    return field<QLabel>(dialog, "problem")->text().remove(QChar(0x200B));
+  }
+
   static void clickExport(QDialog* dialog) { QTest::mouseClick(field<QPushButton>(dialog, "export"), Qt::LeftButton); }
 
   QString outputPath(const char* name) const { return output_.filePath(QString::fromLatin1(name)); }
@@ -67,12 +71,13 @@ TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
   EXPECT_TRUE(dialog->isModal());
   const QString sprite = folder() + QStringLiteral("sprites/world.png");
   EXPECT_EQ(field<QLabel>(dialog, "sprite")->text(), sprite);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->value(), 16);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->minimum(), 2);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->maximum(), 360);
-  EXPECT_EQ(field<QDoubleSpinBox>(dialog, "first")->value(), 35.0);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "frames")->text(), QStringLiteral("16"));
+  EXPECT_EQ(field<ExportNumberField>(dialog, "first")->number(), 35.0);
   EXPECT_EQ(field<QComboBox>(dialog, "direction")->currentText(), QStringLiteral("Clockwise"));
-  EXPECT_EQ(field<QSpinBox>(dialog, "zoom")->value(), 200);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "zoom")->number(), 200);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "padding")->number(), 0);
+  EXPECT_EQ(field<QComboBox>(dialog, "description")->currentText(), QStringLiteral("JSON array (Phaser)"));
+  EXPECT_FALSE(field<QCheckBox>(dialog, "powerOfTwo")->isChecked());
   EXPECT_EQ(field<QLineEdit>(dialog, "output")->text(), folder() + QStringLiteral("sprites/world-sheet.png"));
   EXPECT_TRUE(field<QCheckBox>(dialog, "writeSheet")->isChecked());
   EXPECT_FALSE(field<QCheckBox>(dialog, "writeFrames")->isChecked());
@@ -91,10 +96,10 @@ TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
 TEST_F(ExportDialogTest, ExportWritesTheFilesOfTheFieldsAndCloses) {
   ExportRotationsDialog* dialog = openDialog();
   ASSERT_TRUE(dialog);
-  field<QSpinBox>(dialog, "frames")->setValue(4);
-  field<QDoubleSpinBox>(dialog, "first")->setValue(10);
+  field<ExportNumberField>(dialog, "frames")->setNumber(4);
+  field<ExportNumberField>(dialog, "first")->setNumber(10);
   field<QComboBox>(dialog, "direction")->setCurrentIndex(1);
-  field<QSpinBox>(dialog, "zoom")->setValue(50);
+  field<ExportNumberField>(dialog, "zoom")->setNumber(50);
   field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
   field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
   const QPointer<ExportRotationsDialog> watched = dialog;
@@ -128,7 +133,7 @@ TEST_F(ExportDialogTest, EnterInAFieldExports) {
     ADD_FAILURE() << "Enter pressed Browse...";
     files->close();
   });
-  QTest::keyClick(field<QSpinBox>(dialog, "frames"), Qt::Key_Return);
+  QTest::keyClick(field<ExportNumberField>(dialog, "frames"), Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << "Enter did not export";
   EXPECT_EQ(outputEntries(), (QStringList{"entered.json", "entered.png"}));
 }
@@ -139,10 +144,9 @@ TEST_F(ExportDialogTest, AFailureIsShownAndTheDialogStaysWithNothingWritten) {
   field<QLineEdit>(dialog, "output")->setText(outputPath("missing/turns.png"));
   clickExport(dialog);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_TRUE(field<QLabel>(dialog, "problem")
-                  ->text()
-                  .startsWith(QStringLiteral("Nothing was written: cannot write ") + outputPath("missing/turns.png")))
-      << field<QLabel>(dialog, "problem")->text().toStdString();
+  EXPECT_TRUE(shownProblem(dialog).startsWith(QStringLiteral("Nothing was written: cannot write ") +
+                                              outputPath("missing/turns.png")))
+      << shownProblem(dialog).toStdString();
   EXPECT_TRUE(outputEntries().isEmpty());
 
   field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
