@@ -1,17 +1,36 @@
-// The exports that the engines load: the command line of each beside the frames it turns, and
-// whether it writes a sheet. The reference of a case is an export of its frames alone, turned the
-// same way, which the engines' pictures of the frames are compared with.
-const firstAngle = ['--first', '10'];
+// The exports that the engines load: how each turns the frames and lays them out, and whether it
+// writes a sheet. The reference of a case is an export of its frames alone, turned the same way,
+// which the engines' pictures of the frames are compared with.
+import { mkdtempSync } from 'node:fs';
+import path from 'node:path';
+import { exportRotations, readJson } from './rotamark_export.mjs';
 
 export const exportCases = [
-  { name: 'frames-and-sheet', frames: 16, sheet: true, options: ['--frames'] },
-  { name: 'odd-frame-count', frames: 7, sheet: true, options: ['--frames'] },
+  { name: 'default', frames: 16, turns: [], layout: [], sheet: true },
+  { name: 'padding-2', frames: 16, turns: ['--first', '10'], layout: ['--padding', '2'], sheet: true },
+  { name: 'power-of-two', frames: 12, turns: ['--first', '10'], layout: ['--power-of-two'], sheet: true },
+  { name: 'frames-only', frames: 8, turns: ['--first', '10'], layout: ['--frames', '--no-sheet'], sheet: false },
+  { name: 'odd-count-and-frames', frames: 7, turns: ['--first', '33', '--zoom', '75'], layout: ['--frames'],
+    sheet: true },
+  { name: 'counterclockwise-padded-power-of-two', frames: 5, turns: ['--direction', 'counterclockwise'],
+    layout: ['--padding', '3', '--power-of-two'], sheet: true },
 ];
 
-export function exportOptions(exportCase) {
-  return [...firstAngle, ...exportCase.options];
+// Exports the case into `folder` as NAME.png with the given descriptions.
+export function exportCase(folder, name, exportCase, formats) {
+  const formatOptions = formats.flatMap((format) => ['--format', format]);
+  exportRotations(folder, name, exportCase.frames, [...exportCase.turns, ...exportCase.layout, ...formatOptions]);
 }
 
-export function referenceOptions() {
-  return [...firstAngle, '--frames'];
+// Exports the frames of the case alone below `work`; returns the frame files in frame order.
+export function referenceFrames(work, exportCase) {
+  const folder = mkdtempSync(path.join(work, `reference-${exportCase.name}-`));
+  exportRotations(folder, 'reference', exportCase.frames, [...exportCase.turns, '--frames', '--no-sheet']);
+  return readJson(path.join(folder, 'reference.json')).frames.map((frame) => path.join(folder, frame.filename));
+}
+
+// The frames of a JSON description in their order, each with its filename, from either shape.
+export function describedFrames(description) {
+  if (Array.isArray(description.frames)) return description.frames;
+  return Object.entries(description.frames).map(([filename, frame]) => ({ filename, ...frame }));
 }

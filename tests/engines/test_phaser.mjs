@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { openServedPage, startChromium } from './chromium.mjs';
-import { exportCases, exportOptions, referenceOptions } from './export_cases.mjs';
-import { exportRotations, readJson, scratchFolder } from './rotamark_export.mjs';
+import { describedFrames, exportCase, exportCases, referenceFrames } from './export_cases.mjs';
+import { readJson, scratchFolder } from './rotamark_export.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageFiles = {
@@ -19,14 +19,6 @@ const pageFiles = {
 const name = 'spin';
 const work = scratchFolder('phaser');
 
-// The frame file paths of an export of the frames alone, in the order of its description.
-function referenceFrames(exportCase) {
-  const folder = path.join(work, `reference-${exportCase.name}`);
-  mkdirSync(folder);
-  exportRotations(folder, name, exportCase.frames, referenceOptions(exportCase));
-  return readJson(path.join(folder, `${name}.json`)).frames.map((frame) => path.join(folder, frame.filename));
-}
-
 let browser;
 before(async () => {
   browser = await startChromium();
@@ -35,15 +27,18 @@ after(async () => {
   await browser?.close();
 });
 
-for (const exportCase of exportCases.filter((each) => each.sheet)) {
-  test(`Phaser draws every frame of the ${exportCase.name} export as its frame image`, async () => {
-    const folder = path.join(work, exportCase.name);
-    mkdirSync(folder);
-    exportRotations(folder, name, exportCase.frames, exportOptions(exportCase));
-    const description = readJson(path.join(folder, `${name}.json`));
-    const { frames, meta } = description;
-    const references = referenceFrames(exportCase);
+const shapes = ['json-array', 'json-hash'];
+const sheetCases = exportCases.filter((each) => each.sheet).flatMap((each) => shapes.map((shape) => [each, shape]));
 
+for (const [sheetCase, shape] of sheetCases) {
+  test(`Phaser draws every frame of the ${sheetCase.name} export in ${shape} as its frame image`, async () => {
+    const folder = path.join(work, `${sheetCase.name}-${shape}`);
+    mkdirSync(folder);
+    exportCase(folder, name, sheetCase, [shape]);
+    const description = readJson(path.join(folder, `${name}.json`));
+    const { meta } = description;
+    const frames = describedFrames(description);
+    const references = referenceFrames(work, sheetCase);
     const files = { ...pageFiles, [`/export/${meta.image}`]: path.join(folder, meta.image),
       [`/export/${name}.json`]: path.join(folder, `${name}.json`) };
     references.forEach((file, k) => { files[`/reference/${k}.png`] = file; });
