@@ -99,7 +99,8 @@ void RefreshCanvas(DrawTarget& target);
 // picture changed since the last refresh for the paint that the showing does, so that the screen
 // never brings back pixels the picture no longer holds. Does nothing to a bitmap.
 void PaintChangesWithExposure(DrawTarget& target);
-// Writes the picture as an uncompressed, bottom-up 24-bit BMP file, replacing any file there.
+// Writes the picture as an uncompressed, bottom-up 24-bit BMP file, replacing any file there as
+// ReplaceFileContents does (platform/file_replace.h); a failure says why on standard error.
 void SaveTargetBmp(DrawTarget& target, const QString& path);
 // Loads a BMP file and copies it with its top-left corner at (x1, y1), stretched to
 // (x2 - x1 + 1) x (y2 - y1 + 1) pixels; a file that does not load draws nothing.

@@ -118,8 +118,6 @@ void ExportRotationsDialog::LayOut() {
   form->addRow(hint_);
   form->addRow(problem_);
   form->addRow(buttons_);
-  // The dialog grows to show a wrapped reason whole.
-  form->setSizeConstraint(QLayout::SetMinAndMaxSize);
   // Enter exports: the button becomes the dialog's default only once it is inside the dialog.
   exportButton_->setDefault(true);
 }
@@ -196,6 +194,11 @@ void ExportRotationsDialog::ShowProblem(const QString& text) {
   breakable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
   problem_->setText(breakable);
   problem_->setToolTip(text);
+  // A label that wraps gets no more height than its first line by itself: it is given the height
+  // its lines need at its width, and the dialog grows to hold it.
+  problem_->setMinimumHeight(text.isEmpty() ? 0 : problem_->heightForWidth(problem_->width()));
+  layout()->activate();
+  if (height() < minimumHeight()) resize(width(), minimumHeight());
 }
 
 void ExportRotationsDialog::FieldsChanged() {

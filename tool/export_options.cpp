@@ -53,6 +53,21 @@ const QList<QCommandLineOption>& ExportOptions() {
   return options;
 }
 
+// The text as a reason quotes it: control characters written out, so that the reason stays one line.
+QString Shown(const QString& text) {
+  QString shown;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) {
+      shown += QStringLiteral("\\n");
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Reads the export's options one by one, each from its text or its default; the first option
 // that does not read leaves the reason, and the values read after it do not matter.
 class OptionReader {
@@ -68,7 +83,7 @@ class OptionReader {
                  .arg(option, QString::fromLatin1(what))
                  .arg(low)
                  .arg(high)
-                 .arg(Text(option, fallback)));
+                 .arg(Shown(Text(option, fallback))));
     }
     return value;
   }
@@ -77,21 +92,23 @@ class OptionReader {
     bool ok = false;
     const double value = Text(option, QStringLiteral("0")).toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-      Refuse(QStringLiteral("--%1 takes an angle in degrees, not '%2'").arg(option, parser_.value(option)));
+      Refuse(QStringLiteral("--%1 takes an angle in degrees, not '%2'").arg(option, Shown(parser_.value(option))));
     }
     return value;
   }
 
   COLORREF Colour(const QString& option, const QString& fallback) {
     const std::optional<COLORREF> colour = ParseColourText(Text(option, fallback));
-    if (!colour) Refuse(QStringLiteral("--%1 takes a colour as #RRGGBB, not '%2'").arg(option, parser_.value(option)));
+    if (!colour) {
+      Refuse(QStringLiteral("--%1 takes a colour as #RRGGBB, not '%2'").arg(option, Shown(parser_.value(option))));
+    }
     return colour.value_or(0);
   }
 
   // Whether the option's word is `yes` (true) or `no` (false), `yes` when it is not given.
   bool Choice(const QString& option, const QString& yes, const QString& no) {
     const QString word = Text(option, yes);
-    if (word != yes && word != no) Refuse(QStringLiteral("--%1 takes %2 or %3, not '%4'").arg(option, yes, no, word));
+    if (word != yes && word != no) Refuse(QStringLiteral("--%1 takes %2 or %3, not '%4'").arg(option, yes, no, Shown(word)));
     return word == yes;
   }
 
@@ -105,7 +122,7 @@ class OptionReader {
       }
       QStringList names;
       for (DescriptionFormat known : AllDescriptionFormats()) names << FormatName(known);
-      Refuse(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, names.join(QStringLiteral(", ")), name));
+      Refuse(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, names.join(QStringLiteral(", ")), Shown(name)));
     }
     if (formats.empty()) formats.push_back(DescriptionFormat::kJsonArray);
     return formats;

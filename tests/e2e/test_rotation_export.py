@@ -4,6 +4,7 @@ taken from the tool, Enter to export, and a sheet whose first cell is the stamp 
 import filecmp
 import json
 import os
+import pty
 import re
 import subprocess
 import tempfile
@@ -75,6 +76,50 @@ class RotationExportTest(E2ETestCase):
         self.assertTrue(filecmp.cmp(made, sheet_path, shallow=False), "the command line's sheet differs")
         self.save_document_file(sheet_path, "rotation-sheet.png")
         tool.program.close()
+
+
+class TerminalProgressTest(unittest.TestCase):
+    """The headless export shows how far it has come on standard error when that is a terminal,
+    and keeps standard error silent otherwise."""
+
+    def export(self, stderr):
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-progress-")
+        self.addCleanup(scratch.cleanup)
+        program = os.path.join(built_programs_folder(), "rotamark")
+        return subprocess.run([program, "--export-rotations", "90", "--zoom", "200", "--output",
+                               os.path.join(scratch.name, "p.png"), os.path.join(built_programs_folder(), "sprites",
+                                                                                   "world.png")],
+                              stdout=subprocess.PIPE, stderr=stderr, timeout=60,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+    def test_progress_on_a_terminal(self):
+        controller, terminal = pty.openpty()
+        try:
+            result = self.export(terminal)
+            os.close(terminal)
+            terminal = -1
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 4096)
+                except OSError:  # the terminal's other end is closed: all is read
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(controller)
+            if terminal >= 0:
+                os.close(terminal)
+        self.assertEqual(0, result.returncode)
+        self.assertIn(b"\rrotamark: exporting, 0 %", shown)
+        self.assertIn(b"\rrotamark: exporting, 100 %", shown)
+        self.assertTrue(shown.endswith(b"\r\x1b[K"), "the progress line is not cleared at the end: %r" % shown[-40:])
+        self.assertEqual(2, len(result.stdout.splitlines()), "the files written go to standard output")
+
+    def test_no_progress_into_a_pipe(self):
+        result = self.export(subprocess.PIPE)
+        self.assertEqual((0, b""), (result.returncode, result.stderr))
 
 
 class GuidePictureTest(unittest.TestCase):

@@ -146,6 +146,32 @@ TEST_F(ToolFaultsTest, LeftoverOfAnInterruptedSaveIsRemoved) {
   EXPECT_EQ(EntriesOf(folder()), (QStringList{"rotamark.ini", "sprites"}));
 }
 
+// A shared folder (sticky and open to all) where another user planted links at the settings file,
+// the session picture and a picture's name, each leading to the user's notes: nothing is written
+// through them, each refusal says why, and the notes and the links stay as they were.
+TEST_F(ToolFaultsTest, LinksOfAnotherUserAreNotWrittenThrough) {
+  const QString notes = folder() + QStringLiteral("notes.txt");
+  const QString picture = folder() + QStringLiteral("picture.png");
+  WriteBytes(notes, "the user's notes");
+  for (const QString& shared : {folder(), sprites()})
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  if (!PlantLinkOfAnotherUser(notes, settingsPath()) || !PlantLinkOfAnotherUser(notes, sessionPath()) ||
+      !PlantLinkOfAnotherUser(notes, picture)) {
+    GTEST_SKIP() << "this user cannot give a link to another user";
+  }
+  const StderrCapture errors;
+  open();
+  EXPECT_EQ(WritePictureFile(SolidBmpImage(), picture), QStringLiteral("it is a link of another user"));
+  close();
+  EXPECT_EQ(ReadBytes(notes), "the user's notes");
+  for (const QString& link : {settingsPath(), sessionPath(), picture}) EXPECT_EQ(LinkTarget(link), notes);
+  const QByteArray said = errors.text();
+  for (const QString& path : {settingsPath(), QStringLiteral("sprites/session.bmp")}) {
+    EXPECT_TRUE(said.contains(": cannot write " + QFile::encodeName(path) + ": it is a link of another user\n"))
+        << said.toStdString();
+  }
+}
+
 struct FullDiskCase {
   const char* name;
   QSize client;  // the window's client size at exit; empty keeps the one the settings gave

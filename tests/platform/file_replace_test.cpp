@@ -10,9 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "platform/file_replace.h"
-#include "tests/support/protected_folder.h"
+#include "tests/faults/fault_fixtures.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ class FileReplace : public testing::Test {
 TEST_F(FileReplace, ReplacesAndKeepsThePermissions) {
   Write("session.bmp", "old bytes, longer than the new ones");
   ASSERT_EQ(::chmod(QFile::encodeName(Path("session.bmp")).constData(), 0640), 0);
-  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("session.bmp"), "new"), QString());
   EXPECT_EQ(Read("session.bmp"), "new");
   struct stat status {};
   ASSERT_EQ(::stat(QFile::encodeName(Path("session.bmp")).constData(), &status), 0);
@@ -51,26 +55,71 @@ TEST_F(FileReplace, ReplacesAndKeepsThePermissions) {
 TEST_F(FileReplace, WritesThroughALinkToTheFileItLeadsTo) {
   Write("real.ini", "old");
   ASSERT_TRUE(QFile::link(Path("real.ini"), Path("rotamark.ini")));
-  EXPECT_TRUE(ReplaceFileContents(Path("rotamark.ini"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("rotamark.ini"), "new"), QString());
   EXPECT_TRUE(QFileInfo(Path("rotamark.ini")).isSymLink());
   EXPECT_EQ(Read("real.ini"), "new");
 }
 
+struct InPlaceCase {
+  const char* name;
+  bool withoutFallocate;  // as on NFSv3 and other file systems that answer EOPNOTSUPP
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class InPlace : public FileReplace, public testing::WithParamInterface<InPlaceCase> {
+ protected:
+  // Runs the saves in a child process, which may lose fallocate for good; true when each gave the
+  // outcome expected (a failure with a reason where `fails`).
+  bool SaveInChild(const std::vector<std::pair<QString, QByteArray>>& saves, bool fails = false) const {
+    const bool withoutFallocate = GetParam().withoutFallocate;
+    return InChildProcess([&] {
+             if (withoutFallocate && !DenyFallocate()) return 2;
+             for (const auto& [name, bytes] : saves) {
+               const QString problem = ReplaceFileContents(Path(name), bytes);
+               if (problem.isEmpty() == fails) {
+                 std::fprintf(stderr, "%s: \"%s\"\n", qPrintable(name), qPrintable(problem));
+                 return 1;
+               }
+             }
+             return 0;
+           }) == 0;
+  }
+};
+
 // A folder that takes no new file: an existing file that may be written is rewritten in place,
 // longer or shorter than before; a missing file cannot be made.
-TEST_F(FileReplace, FolderThatTakesNoNewFileRewritesTheFileInPlace) {
+TEST_P(InPlace, FolderThatTakesNoNewFileRewritesTheFileInPlace) {
   Write("longer.ini", "12345");
   Write("shorter.ini", "a much longer old text");
   const ProtectedFolder guard(folder.path());
   if (!guard.isProtected())
     GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
-  EXPECT_TRUE(ReplaceFileContents(Path("longer.ini"), "1234567890"));
-  EXPECT_TRUE(ReplaceFileContents(Path("shorter.ini"), "short"));
-  EXPECT_FALSE(ReplaceFileContents(Path("missing.ini"), "new"));
+  EXPECT_TRUE(SaveInChild({{"longer.ini", "1234567890"}, {"shorter.ini", "short"}}));
+  EXPECT_TRUE(SaveInChild({{"missing.ini", "new"}}, true));
   EXPECT_EQ(Read("longer.ini"), "1234567890");
   EXPECT_EQ(Read("shorter.ini"), "short");
   EXPECT_EQ(Entries(), (QStringList{"longer.ini", "shorter.ini"}));
 }
+
+// The same on a disk that is full: the longer text finds no room, and the old file stays whole.
+TEST_P(InPlace, FullDiskLeavesTheOldFileWhole) {
+  const TinyDisk disk(folder.path(), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << disk.error().toStdString();
+  const QByteArray old(3000, 'o');
+  Write("rotamark.ini", old);
+  ASSERT_GT(FillDisk(Path("filler")), 0);
+  const ProtectedFolder guard(folder.path());
+  if (!guard.isProtected())
+    GTEST_SKIP() << "this user can write into any folder and cannot set the immutable attribute";
+  EXPECT_TRUE(SaveInChild({{"rotamark.ini", QByteArray(64 * 1024, 'n')}}, true));
+  EXPECT_EQ(Read("rotamark.ini"), old);
+  EXPECT_EQ(Entries(), (QStringList{"filler", "rotamark.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, InPlace,
+                         testing::Values(InPlaceCase{"WithFallocate", false}, InPlaceCase{"WithoutFallocate", true}),
+                         [](const testing::TestParamInfo<InPlaceCase>& param) { return param.param.name; });
 
 // Only the temporary files of interrupted saves of the same file go: an entry of exactly that
 // name form that is a regular file and that no running save holds locked.
@@ -89,7 +138,7 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  EXPECT_TRUE(ReplaceFileContents(Path("session.bmp"), "new"));
+  EXPECT_EQ(ReplaceFileContents(Path("session.bmp"), "new"), QString());
   ::close(held);
   EXPECT_EQ(Read("session.bmp"), "new");
   EXPECT_EQ(Entries(),
@@ -101,8 +150,8 @@ TEST_F(FileReplace, RemovesOnlyWhatInterruptedSavesOfTheSameFileLeft) {
 
 TEST_F(FileReplace, FailedSaveLeavesTheOldFileAndNothingBesideIt) {
   Write("rotamark.ini", "old");
-  EXPECT_FALSE(ReplaceFileContents(Path("missing/rotamark.ini"), "new"));
-  EXPECT_FALSE(ReplaceFileContents(QString(), "new"));
+  EXPECT_NE(ReplaceFileContents(Path("missing/rotamark.ini"), "new"), QString());
+  EXPECT_NE(ReplaceFileContents(QString(), "new"), QString());
   EXPECT_EQ(Read("rotamark.ini"), "old");
   EXPECT_EQ(Entries(), QStringList{"rotamark.ini"});
 }

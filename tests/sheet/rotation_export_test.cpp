@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "tests/faults/fault_fixtures.h"
 #include "tests/sheet/sheet_sprites.h"
@@ -262,5 +263,73 @@ TEST_F(RotationExportTest, FullDiskPartWayWritesNothing) {
   EXPECT_EQ(EntriesOf(small), QStringList{"out.png"});
   EXPECT_EQ(ReadBytes(request_.output), QByteArray("old sheet"));
 }
+
+TEST_F(RotationExportTest, ASheetThatCannotFitIsRefusedBeforeTheTurnsAreDrawn) {
+  QImage line(1000, 1, QImage::Format_RGB32);
+  line.fill(Qt::white);
+  request_.spritePath = SavePng(folder_, line, QStringLiteral("line.png"));
+  request_.zoomPercent = 100;
+  request_.turns = Turns(90, 0);
+  int steps = 0;
+  request_.progress = [&steps](int, int) { return ++steps, true; };
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("the sheet would be "))) << outcome.problem.toStdString();
+  EXPECT_EQ(steps, 0) << "the turns were drawn before the refusal";
+}
+
+TEST_F(RotationExportTest, ProgressCountsEveryStepOnce) {
+  request_.writeFrames = true;
+  std::vector<std::pair<int, int>> reports;
+  request_.progress = [&reports](int done, int total) { return reports.emplace_back(done, total), true; };
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  const int total = 2 * 6 + 1 + 1 + 6;  // two passes over the turns, then each file's encoding
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(total));
+  for (int k = 0; k < total; ++k) EXPECT_EQ(reports[k], std::make_pair(k + 1, total));
+}
+
+// A cancel at any step, in either pass over the turns or while the files are encoded, writes
+// nothing and keeps the earlier export's files as they were.
+TEST_F(RotationExportTest, ACancelAtAnyStepWritesNothing) {
+  request_.writeFrames = true;
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  const QStringList entries = EntriesOf(folder_.path());
+  std::map<QString, QByteArray> before;
+  for (const QString& entry : entries) before[entry] = ReadBytes(folder_.filePath(entry));
+  request_.turns = Turns(4, 10);
+  for (int cancelAt : {1, 4, 5, 8, 9, 10, 14}) {
+    SCOPED_TRACE(cancelAt);
+    request_.progress = [cancelAt](int done, int) { return done < cancelAt; };
+    const ExportOutcome outcome = ExportRotations(request_);
+    EXPECT_EQ(outcome.problem, QStringLiteral("the export was cancelled"));
+    EXPECT_TRUE(outcome.written.isEmpty());
+    EXPECT_EQ(EntriesOf(folder_.path()), entries);
+    for (const QString& entry : entries) EXPECT_EQ(ReadBytes(folder_.filePath(entry)), before[entry]) << entry.toStdString();
+  }
+}
+
+class LongOutputName : public RotationExportTest, public testing::WithParamInterface<int> {};
+
+// Output names up to 254 bytes write the sheet and its description, whose name is one byte longer;
+// at 255 bytes the description's name is too long for the file system: the export says so and
+// writes nothing.
+TEST_P(LongOutputName, WritesEveryFileOrSaysWhyNot) {
+  const QString sheet = QString(GetParam() - 4, u's') + QStringLiteral(".png");
+  const QString description = sheet.chopped(4) + QStringLiteral(".json");
+  request_.output = folder_.filePath(sheet);
+  const ExportOutcome outcome = ExportRotations(request_);
+  if (GetParam() == 255) {
+    EXPECT_EQ(outcome.problem,
+              QStringLiteral("cannot write %1: %2")
+                  .arg(folder_.filePath(description), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+    EXPECT_EQ(EntriesOf(folder_.path()), QStringList{"sprite.png"});
+    return;
+  }
+  ASSERT_EQ(outcome.problem, QString());
+  EXPECT_EQ(LoadArgb(request_.output), ExpectedSheet().image);
+  EXPECT_EQ(Description(description.toUtf8().constData())["meta"].toObject()["image"].toString(), sheet);
+  EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"sprite.png", description, sheet}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongOutputName, testing::Values(248, 249, 252, 254, 255));
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
@@ -21,6 +23,11 @@
 #include "tool/tool_state.h"
 
 namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class ExportDialogTest : public MainWindowTest {
  protected:
@@ -215,6 +222,168 @@ TEST_F(ExportDialogTest, TheCanvasMenuOffersItWhileTheSpriteExists) {
 
   toolState.spritePath = folder() + QStringLiteral("sprites/none.png");
   EXPECT_FALSE(CanExportRotations());
+}
+
+struct FieldTextCase {
+  const char* field;
+  const char* text;
+  const char* hint;  // empty when the field takes the text
+};
+
+// What a number field cannot take it shows as invalid and keeps as typed; Export is greyed with a
+// one-line hint, and Enter writes nothing, until the text is mended.
+TEST_F(ExportDialogTest, NumberFieldsRefuseWhatTheyCannotTake) {
+  const FieldTextCase cases[] = {
+      {"frames", "1", "Frames must be a whole number from 2 to 360."},
+      {"frames", "361", "Frames must be a whole number from 2 to 360."},
+      {"frames", "2.5", "Frames must be a whole number from 2 to 360."},
+      {"frames", "", "Frames must be a whole number from 2 to 360."},
+      {"frames", "2", ""},
+      {"frames", "360", ""},
+      {"zoom", "0", "The zoom must be a whole number from 1 to 1600."},
+      {"zoom", "50%", "The zoom must be a whole number from 1 to 1600."},
+      {"zoom", "1600", ""},
+      {"first", "north", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "1e7", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "inf", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "-12.75", ""},
+      {"padding", "-1", "The padding must be a whole number from 0 to 256."},
+      {"padding", "257", "The padding must be a whole number from 0 to 256."},
+      {"padding", "256", ""},
+  };
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<QLineEdit>(dialog, "output")->setText(outputPath("typed.png"));
+  auto* exportButton = field<QPushButton>(dialog, "export");
+  auto* hint = field<QLabel>(dialog, "hint");
+  for (const FieldTextCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " '" << c.text << "'");
+    auto* typed = field<ExportNumberField>(dialog, c.field);
+    const QString before = typed->text();
+    typed->selectAll();
+    QTest::keyClick(typed, Qt::Key_Backspace);
+    QTest::keyClicks(typed, QString::fromUtf8(c.text));
+    const bool refused = *c.hint != '\0';
+    EXPECT_EQ(typed->text(), QString::fromUtf8(c.text)) << "the field changed what was typed";
+    EXPECT_EQ(typed->property("invalid").toBool(), refused);
+    EXPECT_EQ(exportButton->isEnabled(), !refused);
+    EXPECT_EQ(hint->isVisible(), refused);
+    EXPECT_EQ(hint->text(), QString::fromUtf8(c.hint));
+    if (refused) {
+      QTest::keyClick(typed, Qt::Key_Return);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(outputEntries().isEmpty()) << "Enter exported what the field refused";
+    }
+    typed->setText(before);
+    EXPECT_TRUE(exportButton->isEnabled());
+  }
+}
+
+// Whether the label shows its whole text: every wrapped line fits within it, and it lies within
+// the dialog.
+testing::AssertionResult ShowsWhole(const QLabel& label, const QWidget& dialog) {
+  const QRect room = label.contentsRect();
+  const QRect needed = label.fontMetrics().boundingRect(room, Qt::TextWordWrap, label.text());
+  if (needed.height() > room.height() || needed.width() > room.width()) {
+    return testing::AssertionFailure() << "the text needs " << needed.width() << " x " << needed.height()
+                                       << ", the label has " << room.width() << " x " << room.height();
+  }
+  const QRect inDialog(label.mapTo(&dialog, QPoint(0, 0)), label.size());
+  if (!dialog.rect().contains(inDialog)) return testing::AssertionFailure() << "the label reaches out of the dialog";
+  return testing::AssertionSuccess();
+}
+
+TEST_F(ExportDialogTest, AReasonWrapsShowsWholeAndClearsWhenAFieldChanges) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  auto* problem = field<QLabel>(dialog, "problem");
+  for (const QString& missing : {QStringLiteral("gone/turns.png"),
+                                 QStringLiteral("a-rather-long-folder-name/").repeated(12) + QStringLiteral("turns.png")}) {
+    SCOPED_TRACE(missing.size());
+    field<QLineEdit>(dialog, "output")->setText(output_.filePath(missing));
+    clickExport(dialog);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownProblem(dialog).startsWith(QStringLiteral("Nothing was written: cannot write ")));
+    EXPECT_TRUE(shownProblem(dialog).contains(missing)) << shownProblem(dialog).toStdString();
+    EXPECT_TRUE(ShowsWhole(*problem, *dialog));
+  }
+  field<ExportNumberField>(dialog, "frames")->setNumber(5);
+  EXPECT_TRUE(problem->text().isEmpty()) << "the reason stays after a change";
+}
+
+struct ChoiceCase {
+  int description;  // index in the Description box
+  const char* suffix;
+  DescriptionFormat format;
+};
+
+TEST_F(ExportDialogTest, DescriptionPaddingAndPowerOfTwoGoIntoTheExport) {
+  const ChoiceCase cases[] = {
+      {0, ".json", DescriptionFormat::kJsonArray}, {1, ".json", DescriptionFormat::kJsonHash},
+      {2, ".tres", DescriptionFormat::kGodot},     {3, ".tres", DescriptionFormat::kGodot3},
+      {4, ".atlas", DescriptionFormat::kLibgdx},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.description);
+    ExportRotationsDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    const QString name = QStringLiteral("choice%1").arg(c.description);
+    field<ExportNumberField>(dialog, "frames")->setNumber(3);
+    field<QComboBox>(dialog, "description")->setCurrentIndex(c.description);
+    field<ExportNumberField>(dialog, "padding")->setNumber(c.description);
+    field<QCheckBox>(dialog, "powerOfTwo")->setChecked(c.description % 2 == 1);
+    field<QLineEdit>(dialog, "output")->setText(output_.filePath(name + QStringLiteral(".png")));
+    const RotationExport request = dialog->Request();
+    EXPECT_EQ(request.formats, std::vector<DescriptionFormat>{c.format});
+    EXPECT_EQ(request.padding, c.description);
+    EXPECT_EQ(request.powerOfTwo, c.description % 2 == 1);
+    const QPointer<ExportRotationsDialog> watched = dialog;
+    clickExport(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+    EXPECT_TRUE(outputEntries().contains(name + QString::fromLatin1(c.suffix)));
+
+    QTemporaryDir scratch;
+    RotationExport expected = request;
+    expected.output = scratch.filePath(QStringLiteral("expected.png"));
+    ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+    EXPECT_EQ(QImage(output_.filePath(name + QStringLiteral(".png"))), QImage(expected.output));
+    close();
+  }
+}
+
+// An export that takes a while shows its progress with Cancel; Cancel writes nothing, keeps the
+// earlier files as they were and leaves the dialog open with the reason.
+TEST_F(ExportDialogTest, CancelInTheProgressWindowWritesNothing) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<ExportNumberField>(dialog, "frames")->setNumber(4);
+  field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
+  field<QLineEdit>(dialog, "output")->setText(outputPath("long.png"));
+  clickExport(dialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->findChild<ExportRotationsDialog*>(); }, 2000));
+  QStringList before = outputEntries();
+  std::map<QString, QByteArray> bytes;
+  for (const QString& entry : before) bytes[entry] = ReadFile(output_.filePath(entry));
+
+  QTest::keyClick(fileNameBox(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  // A full turn at a large zoom takes seconds, far longer than the progress window waits.
+  field<ExportNumberField>(dialog, "frames")->setNumber(360);
+  field<ExportNumberField>(dialog, "zoom")->setNumber(400);
+  Answer<QProgressDialog> progress([](QProgressDialog* shown) {
+    EXPECT_TRUE(shown->isModal());
+    auto* cancel = shown->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  clickExport(dialog);
+  EXPECT_TRUE(progress.shown()) << "no progress window";
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(shownProblem(dialog), QStringLiteral("Nothing was written: the export was cancelled."));
+  EXPECT_EQ(outputEntries(), before);
+  for (const QString& entry : before) EXPECT_EQ(ReadFile(output_.filePath(entry)), bytes[entry]) << entry.toStdString();
 }
 
 }  // namespace
