@@ -1,9 +1,9 @@
 // Starts Debian's Chromium headless through playwright-core: the browser on PATH, a fresh profile,
 // nothing fetched in the background, and the sandbox off only for root, where it cannot start.
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { scratchFolder } from './rotamark_export.mjs';
 
 function onPath(program) {
   for (const folder of (process.env.PATH || '').split(path.delimiter)) {
@@ -21,19 +21,12 @@ function onPath(program) {
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
-// Returns a browser context; close() also removes its profile folder.
+// Returns a browser context over a fresh profile folder.
 export async function startChromium() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'rotamark-chromium-'));
   const args = process.geteuid() === 0 ? [...flags, '--no-sandbox'] : flags;
-  const context = await chromium.launchPersistentContext(profile, {
+  return chromium.launchPersistentContext(scratchFolder('chromium'), {
     executablePath: onPath('chromium'), headless: true, chromiumSandbox: true, args,
   });
-  const close = context.close.bind(context);
-  context.close = async () => {
-    await close();
-    rmSync(profile, { recursive: true, force: true });
-  };
-  return context;
 }
 
 // Opens a page on a made-up origin whose files come from disk: `files` maps each path below the

@@ -8,6 +8,9 @@ const programs = process.env.ROTAMARK_BIN;
 if (!programs) throw new Error('ROTAMARK_BIN must name the folder of the built programs');
 export const sprite = path.join(programs, 'sprites', 'world.png');
 
+// Ending by a signal (a test's timeout) also runs the 'exit' handlers that remove the folders.
+for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
+
 // A fresh folder below the system's temporary folder, removed when the process exits.
 export function scratchFolder(prefix) {
   const folder = mkdtempSync(path.join(tmpdir(), `rotamark-${prefix}-`));
