@@ -1,19 +1,18 @@
-// The exports that the engines load: how each turns the frames and lays them out, and whether it
-// writes a sheet. The reference of a case is an export of its frames alone, turned the same way,
-// which the engines' pictures of the frames are compared with.
+// The exports that the engines load: how each turns the frames and how it lays them out. The
+// reference of a case is an export of its frames alone, turned the same way, which the engines'
+// pictures of the frames are compared with.
 import { mkdtempSync } from 'node:fs';
 import path from 'node:path';
 import { exportRotations, readJson } from './rotamark_export.mjs';
 
 export const exportCases = [
-  { name: 'default', frames: 16, turns: [], layout: [], sheet: true },
-  { name: 'padding-2', frames: 16, turns: ['--first', '10'], layout: ['--padding', '2'], sheet: true },
-  { name: 'power-of-two', frames: 12, turns: ['--first', '10'], layout: ['--power-of-two'], sheet: true },
-  { name: 'frames-only', frames: 8, turns: ['--first', '10'], layout: ['--frames', '--no-sheet'], sheet: false },
-  { name: 'odd-count-and-frames', frames: 7, turns: ['--first', '33', '--zoom', '75'], layout: ['--frames'],
-    sheet: true },
+  { name: 'default', frames: 16, turns: [], layout: [] },
+  { name: 'padding-2', frames: 16, turns: ['--first', '10'], layout: ['--padding', '2'] },
+  { name: 'power-of-two', frames: 12, turns: ['--first', '10'], layout: ['--power-of-two'] },
+  { name: 'frames-only', frames: 8, turns: ['--first', '10'], layout: ['--frames', '--no-sheet'] },
+  { name: 'odd-count-and-frames', frames: 7, turns: ['--first', '33', '--zoom', '75'], layout: ['--frames'] },
   { name: 'counterclockwise-padded-power-of-two', frames: 5, turns: ['--direction', 'counterclockwise'],
-    layout: ['--padding', '3', '--power-of-two'], sheet: true },
+    layout: ['--padding', '3', '--power-of-two'] },
 ];
 
 // Exports the case into `folder` as NAME.png with the given descriptions.

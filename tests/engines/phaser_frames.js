@@ -1,6 +1,7 @@
-// Runs in the browser: loads a rotation sheet with Phaser's atlas loader, draws every frame of the
-// atlas with its pivot on the sprite's centre in a slot of its own, and counts per slot the pixels
-// that differ from the reference frame image, decoded by the same browser, at the slot's corner.
+// Runs in the browser: loads a rotation sheet with Phaser's atlas loader (or the frame images of an
+// export without a sheet with its image loader), draws every frame with its pivot on the sprite's
+// centre in a slot of its own, and counts per slot the pixels that differ from the reference frame
+// image, decoded by the same browser, at the slot's corner.
 'use strict';
 
 function pixelsOf(source, width, height) {
@@ -38,12 +39,23 @@ function differingPixels(drawn, canvasWidth, left, top, slot, reference) {
   return differing;
 }
 
-// The frames of the drawn canvas: each slot compared with its reference, beside Phaser's size and
-// pivot of the frame.
-function drawnFrames(canvas, texture, names, layout, expected) {
+// The source of the frames: the sheet with its atlas, or one image file a frame.
+function loadFrames(load, { image, atlas, files }) {
+  if (atlas) load.atlas('sheet', image, atlas);
+  else files.forEach(({ name, url }) => load.image(name, url));
+}
+
+// The loaded frames in Phaser's order, each with the texture key and frame name that draw it.
+function loadedFrames(textures, { atlas, files }) {
+  if (!atlas) return files.map(({ name }) => ({ name, key: name, frame: textures.get(name).get() }));
+  const sheet = textures.get('sheet');
+  return sheet.getFrameNames().map((name) => ({ name, key: 'sheet', frame: sheet.get(name) }));
+}
+
+// Each drawn slot compared with its reference, beside Phaser's size and pivot of the frame.
+function drawnFrames(canvas, loaded, layout, expected) {
   const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  return names.map((name, k) => {
-    const frame = texture.get(name);
+  return loaded.map(({ name, frame }, k) => {
     const corner = layout.corner(k);
     return {
       name,
@@ -56,8 +68,9 @@ function drawnFrames(canvas, texture, names, layout, expected) {
   });
 }
 
-// Resolves to { names, frames: [{ name, width, height, pivot, differing }] } in the atlas's order.
-window.drawAtlasFrames = async ({ image, atlas, references, centre }) => {
+// Resolves to { names, frames: [{ name, width, height, pivot, differing }] } in the loaded order.
+// Frame files carry no pivot, so `files` gives each the pivot of its description.
+window.drawFrames = async ({ source, references, centre }) => {
   const expected = await Promise.all(references.map(decodeImage));
   const slot = {
     width: Math.max(...expected.map((frame) => frame.width)) + 2,
@@ -89,17 +102,17 @@ window.drawAtlasFrames = async ({ image, atlas, references, centre }) => {
       scene: {
         preload: guarded(function preload() {
           this.load.on('loaderror', (file) => reject(new Error(`Phaser could not load ${file.src}`)));
-          this.load.atlas('sheet', image, atlas);
+          loadFrames(this.load, source);
         }),
         create: guarded(function create() {
-          const texture = this.textures.get('sheet');
-          const names = texture.getFrameNames();
-          names.forEach((name, k) => {
+          const loaded = loadedFrames(this.textures, source);
+          loaded.forEach(({ key, frame }, k) => {
             const corner = layout.corner(k);
-            this.add.image(corner.x + 1 + centre.x, corner.y + 1 + centre.y, 'sheet', name);
+            const drawn = this.add.image(corner.x + 1 + centre.x, corner.y + 1 + centre.y, key, frame.name);
+            if (source.files) drawn.setOrigin(source.files[k].pivot.x, source.files[k].pivot.y);
           });
           game.events.once('postrender', guarded(() => {
-            resolve({ names, frames: drawnFrames(game.canvas, texture, names, layout, expected) });
+            resolve({ names: loaded.map(({ name }) => name), frames: drawnFrames(game.canvas, loaded, layout, expected) });
           }));
         }),
       },
