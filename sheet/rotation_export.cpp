@@ -1,6 +1,8 @@
 #include "sheet/rotation_export.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
@@ -60,6 +62,32 @@ QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
   return {};
 }
 
+// The frame files an earlier export of the same name wrote, as its descriptions (the ones this
+// export replaces) name them, that this export does not write again: NAME_NN.png beside them, and
+// never the sprite.
+QStringList StaleFrames(const ExportNames& names, const QString& sprite) {
+  constexpr qint64 kLargestDescription = 64 << 20;
+  const QRegularExpression frameName(
+      QStringLiteral("(?<![^\\s\"',:=(\\[{])%1_[0-9]{2,3}\\.png(?![^\\s\"',)\\]}])")
+          .arg(QRegularExpression::escape(names.stem)));
+  const QString spriteFile = QFileInfo(sprite).canonicalFilePath();
+  QStringList stale;
+  for (const QString& description : names.descriptions) {
+    QFile file(description);
+    if (!QFileInfo(description).isFile() || file.size() > kLargestDescription || !file.open(QIODevice::ReadOnly))
+      continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString folder = QFileInfo(description).path() + QLatin1Char('/');
+    for (auto it = frameName.globalMatch(text); it.hasNext();) {
+      const QString path = folder + it.next().captured();
+      if (names.frames.contains(path) || stale.contains(path)) continue;
+      if (!spriteFile.isEmpty() && QFileInfo(path).canonicalFilePath() == spriteFile) continue;
+      stale << path;
+    }
+  }
+  return stale;
+}
+
 // The steps the progress counts: two passes over the turns, then each file's encoding.
 int ProgressTotal(const RotationExport& request, const ExportNames& names) {
   return 2 * static_cast<int>(request.turns.size()) + static_cast<int>(names.All().size());
@@ -83,9 +111,11 @@ class ExportWriter {
     if (!sprite) return outcome;
     std::vector<FileToWrite> files;
     if (!Render(*sprite, files, outcome.problem)) return outcome;
-    outcome.problem = WriteFileSet(files);
+    const QStringList stale = StaleFrames(names_, request_.spritePath);
+    outcome.problem = WriteFileSet(files, stale);
     if (outcome.problem.isEmpty()) {
       for (const FileToWrite& file : files) outcome.written << file.path;
+      outcome.removed = stale;
     }
     return outcome;
   }

@@ -1,5 +1,6 @@
 // A rotation export: a sprite turned into a number of frames, written as a sheet, its descriptions
-// and, when asked, one file a frame; all of them or, on any failure, none.
+// and, when asked, one file a frame; all of them or, on any failure, none. The frame files that an
+// earlier export of the same name wrote and this one does not go in the same step.
 #pragma once
 
 #include <QString>
@@ -34,7 +35,8 @@ struct RotationExport {
 
 struct ExportOutcome {
   QStringList written;  // the paths of the files written: sheet, descriptions, then frames
-  QString problem;      // empty on success, else a one-line reason and nothing was written
+  QStringList removed;  // the frame files of an earlier export of the name that this one does not write
+  QString problem;      // empty on success, else a one-line reason and nothing was written or removed
 };
 
 ExportOutcome ExportRotations(const RotationExport& request);

@@ -244,7 +244,8 @@ std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const 
   if (!parser.isSet(kExportOption)) return std::nullopt;
   QString problem;
   std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
-  ExportOutcome outcome{{}, problem};
+  ExportOutcome outcome;
+  outcome.problem = problem;
   if (request) {
     TerminalProgress progress;
     request->progress = progress.Report();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -331,5 +332,100 @@ TEST_P(LongOutputName, WritesEveryFileOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LongOutputName, testing::Values(248, 249, 252, 254, 255));
+
+struct ReexportCase {
+  const char* name;
+  int earlierFrames;
+  bool earlierSheet;
+  DescriptionFormat earlierFormat;
+  int frames;
+  bool writeFrames;
+  DescriptionFormat format;
+  int removed;  // how many of the earlier frame files go
+};
+
+class Reexport : public RotationExportTest, public testing::WithParamInterface<ReexportCase> {};
+
+// A second export of the same name removes the frame files of the first that its description
+// names and the second does not write again, in the same step; every other file stays.
+TEST_P(Reexport, RemovesTheEarlierFramesItDoesNotWrite) {
+  const ReexportCase& c = GetParam();
+  request_.turns = Turns(c.earlierFrames, 0);
+  request_.writeSheet = c.earlierSheet;
+  request_.writeFrames = true;
+  request_.formats = {c.earlierFormat};
+  const ExportOutcome earlier = ExportRotations(request_);
+  ASSERT_TRUE(earlier.problem.isEmpty()) << earlier.problem.toStdString();
+  const QStringList earlierFrames = earlier.written.filter(QRegularExpression(QStringLiteral("_[0-9]+\\.png$")));
+  ASSERT_EQ(earlierFrames.size(), c.earlierFrames);
+  // Files of the name that no description names, and others.
+  for (const char* other : {"out_999.png", "out_00.png.bak", "other_00.png", "out.txt"}) WriteBytes(Path(other), "keep");
+  const QStringList others{"out.txt", "out_00.png.bak", "out_999.png", "other_00.png"};
+
+  request_.turns = Turns(c.frames, 0);
+  request_.writeSheet = true;
+  request_.writeFrames = c.writeFrames;
+  request_.formats = {c.format};
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.removed.size(), c.removed) << outcome.removed.join(' ').toStdString();
+  for (const QString& frame : earlierFrames) {
+    const bool removed = outcome.removed.contains(frame);
+    EXPECT_EQ(QFile::exists(frame), !removed || outcome.written.contains(frame)) << frame.toStdString();
+    EXPECT_FALSE(removed && outcome.written.contains(frame)) << frame.toStdString();
+  }
+  for (const QString& other : others) EXPECT_TRUE(QFile::exists(Path(other.toUtf8().constData()))) << other.toStdString();
+  QStringList expected = others + QStringList{"sprite.png"};
+  for (const QString& path : earlier.written + outcome.written) {
+    if (!outcome.removed.contains(path)) expected << QFileInfo(path).fileName();
+  }
+  expected.removeDuplicates();
+  expected.sort();
+  EXPECT_EQ(EntriesOf(folder_.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, Reexport,
+    testing::Values(ReexportCase{"FewerFrames", 6, true, DescriptionFormat::kJsonArray, 3, true,
+                                 DescriptionFormat::kJsonArray, 3},
+                    ReexportCase{"FromThreeDigits", 120, true, DescriptionFormat::kJsonArray, 4, true,
+                                 DescriptionFormat::kJsonArray, 120},
+                    ReexportCase{"NoFramesNow", 6, true, DescriptionFormat::kJsonHash, 6, false,
+                                 DescriptionFormat::kJsonArray, 6},
+                    ReexportCase{"MoreFrames", 3, true, DescriptionFormat::kJsonArray, 6, true,
+                                 DescriptionFormat::kJsonArray, 0},
+                    ReexportCase{"GodotFramesOnly", 6, false, DescriptionFormat::kGodot, 2, true,
+                                 DescriptionFormat::kGodot3, 4},
+                    ReexportCase{"LibgdxFramesOnly", 6, false, DescriptionFormat::kLibgdx, 5, true,
+                                 DescriptionFormat::kLibgdx, 1},
+                    // The earlier description is not replaced, and the frames it names stay.
+                    ReexportCase{"AnotherDescription", 6, true, DescriptionFormat::kJsonArray, 2, true,
+                                 DescriptionFormat::kLibgdx, 0}),
+    [](const testing::TestParamInfo<ReexportCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RotationExportTest, AFailedReexportKeepsTheEarlierFrames) {
+  request_.writeFrames = true;
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  request_.turns = Turns(3, 0);
+  // The last frame cannot be written.
+  ASSERT_TRUE(QFile::remove(Path("out_02.png")) && QDir(folder_.path()).mkdir(QStringLiteral("out_02.png")));
+  const QStringList entries = EntriesOf(folder_.path());
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_FALSE(outcome.problem.isEmpty());
+  EXPECT_TRUE(outcome.removed.isEmpty());
+  EXPECT_EQ(EntriesOf(folder_.path()), entries);
+}
+
+TEST_F(RotationExportTest, OnlyFramesOfTheNameBesideTheDescriptionAreRemoved) {
+  WriteBytes(Path("out.json"),
+             R"({"frames": [{"filename": "out_03.png"}, {"filename": "../out_04.png"}, {"filename": "sprite.png"},
+                 {"filename": "xout_05.png"}, {"filename": "out_06.png.old"}]})");
+  for (const char* name : {"out_03.png", "out_04.png", "xout_05.png", "out_06.png.old"}) WriteBytes(Path(name), "x");
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.removed, QStringList{Path("out_03.png")});
+  EXPECT_EQ(EntriesOf(folder_.path()),
+            (QStringList{"out.json", "out.png", "out_04.png", "out_06.png.old", "sprite.png", "xout_05.png"}));
+}
 
 }  // namespace

@@ -356,4 +356,12 @@ TEST_F(ExportCommandLineTest, TheDescriptionNamesTheSpriteAsGiven) {
   EXPECT_EQ(Description(QStringLiteral("s.json"))["meta"].toObject()["sprite"].toString(), QStringLiteral("world.png"));
 }
 
+TEST_F(ExportCommandLineTest, FewerFramesRemoveTheEarlierFrameFiles) {
+  for (const char* frames : {"8", "3"}) {
+    const ProgramRun run = Export({"--export-rotations", frames, "--frames", "--output", Path("o.png"), DefaultSprite()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(Entries(), (QStringList{"o.json", "o.png", "o_00.png", "o_01.png", "o_02.png"}));
+}
+
 }  // namespace

@@ -386,4 +386,19 @@ TEST_F(ExportDialogTest, CancelInTheProgressWindowWritesNothing) {
   for (const QString& entry : before) EXPECT_EQ(ReadFile(output_.filePath(entry)), bytes[entry]) << entry.toStdString();
 }
 
+TEST_F(ExportDialogTest, FewerFramesRemoveTheEarlierFrameFiles) {
+  for (int frames : {6, 2}) {
+    ExportRotationsDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    field<ExportNumberField>(dialog, "frames")->setNumber(frames);
+    field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
+    field<QLineEdit>(dialog, "output")->setText(outputPath("again.png"));
+    const QPointer<ExportRotationsDialog> watched = dialog;
+    clickExport(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << shownProblem(dialog).toStdString();
+    close();
+  }
+  EXPECT_EQ(outputEntries(), (QStringList{"again.json", "again.png", "again_00.png", "again_01.png"}));
+}
+
 }  // namespace
