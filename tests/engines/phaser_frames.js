@@ -72,9 +72,12 @@ function drawnFrames(canvas, loaded, layout, expected) {
 // Frame files carry no pivot, so `files` gives each the pivot of its description.
 window.drawFrames = async ({ source, references, centre }) => {
   const expected = await Promise.all(references.map(decodeImage));
+  // Even sides: on a canvas of odd size Phaser's camera centres on half a pixel and draws
+  // everything one pixel off.
+  const even = (side) => side + (side % 2);
   const slot = {
-    width: Math.max(...expected.map((frame) => frame.width)) + 2,
-    height: Math.max(...expected.map((frame) => frame.height)) + 2,
+    width: even(Math.max(...expected.map((frame) => frame.width)) + 2),
+    height: even(Math.max(...expected.map((frame) => frame.height)) + 2),
   };
   const columns = Math.ceil(Math.sqrt(expected.length));
   const rows = Math.ceil(expected.length / columns);

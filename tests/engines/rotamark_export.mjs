@@ -6,7 +6,7 @@ import path from 'node:path';
 
 const programs = process.env.ROTAMARK_BIN;
 if (!programs) throw new Error('ROTAMARK_BIN must name the folder of the built programs');
-export const sprite = path.join(programs, 'sprites', 'world.png');
+export const defaultSprite = path.join(programs, 'sprites', 'world.png');
 
 // Ending by a signal (a test's timeout) also runs the 'exit' handlers that remove the folders.
 for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
@@ -18,12 +18,14 @@ export function scratchFolder(prefix) {
   return folder;
 }
 
-// Exports `frames` turns of the default sprite as folder/name.png with the extra command-line
-// options; throws with rotamark's reason when it refuses.
-export function exportRotations(folder, name, frames, options) {
+// Exports `frames` turns of the sprite as folder/name.png with the extra command-line options;
+// throws with rotamark's reason when it refuses.
+export function exportRotations(folder, name, frames, options, sprite = defaultSprite) {
   const args = ['--export-rotations', String(frames), ...options, '--output', path.join(folder, `${name}.png`), sprite];
   const run = spawnSync(path.join(programs, 'rotamark'), args, { encoding: 'utf8', timeout: 60000 });
-  if (run.status !== 0) throw new Error(`rotamark ${args.join(' ')} failed (${run.status}): ${run.stderr}`);
+  if (run.status !== 0) {
+    throw new Error(`rotamark ${args.join(' ')} failed (status ${run.status}): ${run.error ?? run.stderr}`);
+  }
 }
 
 export function readJson(file) {
