@@ -1,12 +1,14 @@
 #include "platform/file_system.h"
 
+#include "platform/native_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
 
-bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
+bool FileExists(const QString& path) { return NativeFileExists(NativeName(path)); }
 
 bool NativeFileExists(const QByteArray& native) {
   if (native.isEmpty() || native.contains('?') || native.contains('*') || native.endsWith(':')) return false;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/native_name.h"
+
 namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
@@ -37,7 +39,7 @@ WriteTarget ResolveWriteTarget(const QString& path) {
     target.problem = Reason(ENOENT);
     return target;
   }
-  QByteArray native = QFile::encodeName(path);
+  QByteArray native = NativeName(path);
   for (int links = 0;; ++links) {
     struct stat entry {};
     if (::lstat(native.constData(), &entry) != 0) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
+#include "platform/native_name.h"
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
 
@@ -105,7 +106,7 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
   return got > 0;
 }
 
-SpriteFile::SpriteFile(const QString& path) : SpriteFile(QFile::encodeName(path)) {}
+SpriteFile::SpriteFile(const QString& path) : SpriteFile(NativeName(path)) {}
 
 SpriteFile::SpriteFile(const QByteArray& nativePath) {
   if (!file_.OpenRegularFile(nativePath)) return;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev
+  qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev libxkbcommon-x11-dev
   libdeflate-dev libjpeg62-turbo-dev
 )
 test_packages=(

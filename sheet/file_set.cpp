@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/native_name.h"
 #include "platform/temporary_file.h"
 #include "platform/write_target.h"
 
@@ -83,7 +84,7 @@ QString PrepareWrite(const FileToWrite& file, std::vector<Change>& changes) {
 
 // Prepares an entry to remove: missing is fine, a folder or a device is refused.
 QString PrepareRemoval(const QString& path, std::vector<Change>& changes) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = NativeName(path);
   struct stat entry {};
   if (::lstat(native.constData(), &entry) != 0) {
     return errno == ENOENT ? QString() : Problem("remove", path, Reason(errno));

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/native_name.h"
+
 namespace {
 
 // A string as Godot's text resources quote it.
@@ -77,5 +79,5 @@ QByteArray DescribeForGodot(const DescribedSheet& sheet, GodotVersion version) {
   const int steps = (sheet.hasSheet() ? 1 + frames : frames) + 1;
   const QString header =
       QStringLiteral("[gd_resource type=\"SpriteFrames\" load_steps=%1 format=%2]\n\n").arg(steps).arg(dialect.format);
-  return (header + externals + subs + QStringLiteral("\n[resource]\n") + dialect.Animation(animation)).toUtf8();
+  return NativeName(header + externals + subs + QStringLiteral("\n[resource]\n") + dialect.Animation(animation));
 }

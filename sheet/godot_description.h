@@ -2,7 +2,7 @@
 // sheet, with one AtlasTexture sub-resource a frame cut from it by its region, or, when no sheet
 // is made, one external texture a frame file; and one looping animation "default" of every frame
 // in order. Godot 4 reads resource format 3, Godot 3 format 2. Texture paths are relative to the
-// resource, as the files lie beside it.
+// resource, as the files lie beside it, and in the file system's bytes.
 #pragma once
 
 #include <QByteArray>

@@ -1,5 +1,7 @@
 #include "sheet/libgdx_description.h"
 
+#include "platform/native_name.h"
+
 namespace {
 
 QString Page(const QString& image, QSize size) {
@@ -30,5 +32,5 @@ QByteArray DescribeForLibgdx(const DescribedSheet& sheet) {
     }
     atlas += Region(sheet.names.stem, sheet.FrameArea(k), k);
   }
-  return atlas.toUtf8();
+  return NativeName(atlas);
 }

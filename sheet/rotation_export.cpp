@@ -1,9 +1,14 @@
 #include "sheet/rotation_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/native_name.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
 #include "sheet/png_writer.h"
@@ -62,21 +67,33 @@ QString ReplacesSprite(const QString& sprite, const ExportNames& names) {
   return {};
 }
 
+// The text of a description already there, read only when it is a regular file of a sane size:
+// never waits on a pipe or a device.
+QString ExistingDescription(const QString& path) {
+  constexpr qint64 kLargestDescription = 64 << 20;
+  const int descriptor = ::open(NativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return {};
+  QFile file;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kLargestDescription ||
+      !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return {};
+  }
+  return NameFromNative(file.readAll());
+}
+
 // The frame files an earlier export of the same name wrote, as its descriptions (the ones this
 // export replaces) name them, that this export does not write again: NAME_NN.png beside them, and
 // never the sprite.
 QStringList StaleFrames(const ExportNames& names, const QString& sprite) {
-  constexpr qint64 kLargestDescription = 64 << 20;
   const QRegularExpression frameName(
       QStringLiteral("(?<![^\\s\"',:=(\\[{])%1_[0-9]{2,3}\\.png(?![^\\s\"',)\\]}])")
           .arg(QRegularExpression::escape(names.stem)));
   const QString spriteFile = QFileInfo(sprite).canonicalFilePath();
   QStringList stale;
   for (const QString& description : names.descriptions) {
-    QFile file(description);
-    if (!QFileInfo(description).isFile() || file.size() > kLargestDescription || !file.open(QIODevice::ReadOnly))
-      continue;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = ExistingDescription(description);
     const QString folder = QFileInfo(description).path() + QLatin1Char('/');
     for (auto it = frameName.globalMatch(text); it.hasNext();) {
       const QString path = folder + it.next().captured();

@@ -7,11 +7,13 @@ namespace {
 constexpr QRgb kColourBits = 0x00FFFFFF;
 constexpr QRgb kOpaque = 0xFF000000;
 
-QString TooLarge(QSize size) {
-  return size.isEmpty() ? QStringLiteral("the sheet would be larger than the largest picture")
-                        : QStringLiteral("the sheet would be %1 x %2 pixels, more than the largest picture")
-                              .arg(size.width())
-                              .arg(size.height());
+// `lowerBound` when not every turn is drawn yet, and the sheet would be larger still.
+QString TooLarge(QSize size, bool lowerBound) {
+  if (size.isEmpty()) return QStringLiteral("the sheet would be larger than the largest picture");
+  return QStringLiteral("the sheet would be %1%2 x %3 pixels, more than the largest picture")
+      .arg(lowerBound ? QStringLiteral("at least ") : QString())
+      .arg(size.width())
+      .arg(size.height());
 }
 
 bool SheetFits(const SheetLayout& layout) {
@@ -29,11 +31,11 @@ std::optional<SheetLayout> LayOutTurns(const TurnableSprite& sprite, const std::
     return LayOutSheet(frames, drawn, sprite.Side(), sprite.Pivot(), options.padding, options.powerOfTwo);
   };
   QRect drawn;
-  for (const FrameTurn& turn : turns) {
-    sprite.DrawTurned(turn.radians, key, square);
+  for (std::size_t k = 0; k < turns.size(); ++k) {
+    sprite.DrawTurned(turns[k].radians, key, square);
     drawn |= DrawnBounds(square, key);
     if (options.makeSheet && !drawn.isEmpty() && !SheetFits(layOut(drawn))) {
-      problem = TooLarge(layOut(drawn).SheetSize());
+      problem = TooLarge(layOut(drawn).SheetSize(), k + 1 < turns.size());
       return std::nullopt;
     }
     if (options.progress && !options.progress->Step()) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/native_name.h"
 #include "sheet/colour_text.h"
 #include "sheet/rotation_export.h"
 #include "tool/rotation_turns.h"
@@ -169,7 +170,10 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   return request;
 }
 
-void PrintLine(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stream); }
+// Names in the text go out as the file system's bytes.
+void PrintLine(std::FILE* stream, const QString& text) {
+  std::fputs(NativeName(text + QLatin1Char('\n')).constData(), stream);
+}
 
 // A wrong command line of the export, refused as the parser refuses others; empty when there is
 // none: an option of the export without --export-rotations, or one that takes a single value

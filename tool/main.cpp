@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/command_line.h"
+#include "platform/native_name.h"
 #include "tool/export_options.h"
 #include "tool/main_window.h"
 #include "tool/tool_options.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   commandLine.AnswerHelpOrVersion(argc, argv);
   if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
-  toolOptions = commandLine.Parse(QApplication::arguments());
+  // The arguments the toolkit left, with names that are not valid UTF-8 kept byte for byte.
+  toolOptions = commandLine.Parse(ArgumentNames(argc, argv));
   if (const std::optional<int> status = RunExportCommandLine(commandLine.parser(), toolOptions.sprite)) return *status;
   RunMainWindow();
   return 0;

@@ -122,6 +122,37 @@ class TerminalProgressTest(unittest.TestCase):
         self.assertEqual((0, b""), (result.returncode, result.stderr))
 
 
+class NonUtf8NamesTest(unittest.TestCase):
+    """Sprite and output names whose bytes are not valid UTF-8 reach the file system unchanged."""
+
+    def test_names_keep_their_bytes(self):
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-bytes-")
+        self.addCleanup(scratch.cleanup)
+        folder = os.fsencode(scratch.name)
+        sprite = os.path.join(folder, b"s\xff.png")
+        with open(os.path.join(os.fsencode(built_programs_folder()), b"sprites", b"world.png"), "rb") as source, \
+                open(sprite, "wb") as copy:
+            copy.write(source.read())
+        output = os.path.join(folder, b"o\xfe.png")
+        program = os.path.join(os.fsencode(built_programs_folder()), b"rotamark")
+        result = subprocess.run([program, b"--export-rotations", b"2", b"--frames", b"--format", b"libgdx",
+                                 b"--output", output, sprite], capture_output=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual((0, b""), (result.returncode, result.stderr))
+        written = [b"o\xfe.png", b"o\xfe.atlas", b"o\xfe_00.png", b"o\xfe_01.png"]
+        self.assertEqual([os.path.join(folder, name) for name in written], result.stdout.splitlines())
+        self.assertEqual(sorted(written + [b"s\xff.png"]), sorted(os.listdir(folder)))
+        with open(os.path.join(folder, b"o\xfe.atlas"), "rb") as atlas:
+            pages = [line for line in atlas.read().split(b"\n") if line.endswith(b".png")]
+        self.assertEqual([b"o\xfe.png"], pages, "the atlas names another sheet")
+
+        missing = subprocess.run([program, b"--export-rotations", b"2", b"--output", output,
+                                  os.path.join(folder, b"m\xff.png")], capture_output=True, timeout=60,
+                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(1, missing.returncode)
+        self.assertIn(b"m\xff.png does not exist", missing.stderr)
+
+
 class GuidePictureTest(unittest.TestCase):
     def test_the_guide_beside_the_programs_shows_the_documentations_sheet(self):
         with open(os.path.join(built_programs_folder(), "rotamark-guide.html"), encoding="utf-8") as file:

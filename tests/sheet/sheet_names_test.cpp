@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ColourTextTest,
                                          ColourCase{"#00000", false, 0}, ColourCase{"#0000000", false, 0},
                                          ColourCase{"#GG0000", false, 0}, ColourCase{" #000000", false, 0},
                                          ColourCase{"#000000 ", false, 0}, ColourCase{"#-10000", false, 0},
-                                         ColourCase{"black", false, 0}));
+                                         ColourCase{"black", false, 0}, ColourCase{"#112233\n", false, 0},
+                                         ColourCase{"#112233\r\n", false, 0}));
 
 TEST(ColourTextTest, HighByteOfAColourReferenceIsIgnored) {
   EXPECT_EQ(ColourText(0xFF123456), QStringLiteral("#563412"));
