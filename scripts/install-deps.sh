@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the programs need, only those that are
-# missing; with --tests also those that the tests, benchmarks, fuzzing and packaging need.
+# missing; with --tests also those that the tests, benchmarks, fuzzing and packaging need, and the
+# npm packages of the engine tests.
 set -euo pipefail
 
 packages=(
