@@ -194,23 +194,55 @@ __m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
-// The Paeth filter undone a whole pixel at a time, with the same choices and tie-breaks.
+// The Paeth predictor for the pixels in the vector's lanes, with the same choices and tie-breaks
+// as for each byte alone.
+__m128i PaethPredicted(__m128i left, __m128i above, __m128i aboveLeft) {
+  const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
+  const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
+  const __m128i pickLeft = Magnitude(towardAbove);
+  const __m128i pickAbove = Magnitude(towardLeft);
+  const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
+  const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
+  return Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
+                Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
+}
+
+// The Paeth filter undone a whole pixel at a time.
 template <std::size_t kStep>
 void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   const __m128i byteMask = _mm_set1_epi16(0xFF);
   __m128i left = _mm_setzero_si128(), aboveLeft = _mm_setzero_si128();
   for (std::size_t i = 0; i < length; i += kStep) {
     const __m128i above = LoadPixel<kStep>(prior + i);
-    const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
-    const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
-    const __m128i pickLeft = Magnitude(towardAbove);
-    const __m128i pickAbove = Magnitude(towardLeft);
-    const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
-    const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
-    const __m128i predicted = Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
-                                     Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
-    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), predicted), byteMask);
+    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), PaethPredicted(left, above, aboveLeft)), byteMask);
     StorePixel<kStep>(left, row + i);
+    aboveLeft = above;
+  }
+}
+
+// The Paeth filter undone in two rows at once, `upper` then `lower`: each pixel waits for the one
+// left of it, so the lower row runs a pixel behind the upper one, whose pixels it needs above it,
+// and the two pixels go through the predictor side by side, the upper row's in the low half of
+// the vector. That halves the time of rows whose every pixel waits for the one before.
+template <std::size_t kStep>
+void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left = zero, aboveLeft = zero;
+  for (std::size_t i = 0; i <= length; i += kStep) {
+    const bool upperHere = i<length, lowerHere = i> 0;
+    // Above the lower row's pixel lies the upper row's pixel just made, the left one's low half.
+    const __m128i above = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(prior + i) : zero, left);
+    const __m128i filtered = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(upper + i) : zero,
+                                                lowerHere ? LoadPixel<kStep>(lower + i - kStep) : zero);
+    left = _mm_and_si128(_mm_add_epi16(filtered, PaethPredicted(left, above, aboveLeft)), byteMask);
+    if (upperHere) StorePixel<kStep>(left, upper + i);
+    if (lowerHere) {
+      StorePixel<kStep>(_mm_unpackhi_epi64(left, left), lower + i - kStep);
+    } else {
+      left = _mm_and_si128(left, upperHalf);  // left of the lower row's first pixel: nothing
+    }
     aboveLeft = above;
   }
 }
@@ -243,6 +275,16 @@ void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   }
 #endif
   for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+}
+
+// Undoes the Paeth filter of two rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length,
+                       std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowPair<3>(upper, lower, prior, length), true;
+  if (step == 4) return UnfilterPaethRowPair<4>(upper, lower, prior, length), true;
+#endif
+  return false;
 }
 
 // Undoes the Paeth filter of a row; `prior` is the row above, already unfiltered.
@@ -333,18 +375,29 @@ class PngSprite final : public SpriteFileDecoder {
     if (image.isNull() || !Inflate(rows)) return {};
     const std::vector<std::uint8_t> zeros(rowBytes);
     int largestIndex = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
-      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
-      if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
+    const auto rowAt = [&](int y) { return rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1); };
+    const auto convert = [&](int y) {
+      const std::uint8_t* samples = rowAt(y) + 1;
       if (layout_.colourType == kPalette)
-        largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
+        largestIndex = std::max<int>(largestIndex, *std::max_element(samples, samples + rowBytes));
       auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
       if (layout_.bytesPerSample == 2) {
-        ConvertWideRow(row + 1, out, image.width());
+        ConvertWideRow(samples, out, image.width());
       } else {
-        ConvertRow(row + 1, out, image.width());
+        ConvertRow(samples, out, image.width());
       }
+    };
+    for (int y = 0; y < image.height(); ++y) {
+      std::uint8_t* row = rowAt(y);
+      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+      constexpr std::uint8_t kPaeth = 4;
+      const bool paethPair = y + 1 < image.height() && row[0] == kPaeth && rowAt(y + 1)[0] == kPaeth;
+      if (paethPair && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) {
+        convert(y++);
+      } else if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) {
+        return {};
+      }
+      convert(y);
     }
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();

@@ -93,6 +93,13 @@ QByteArray WithEveryFilter(QByteArray rows, int samples) {
   return rows;
 }
 
+// The rows with the Paeth filter type, every one: pairs of rows are undone together.
+QByteArray WithPaethEverywhere(QByteArray rows, int samples) {
+  const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
+  for (qsizetype at = 0; at < rows.size(); at += rowBytes) rows[at] = 4;
+  return rows;
+}
+
 // The seven passes of an interlaced image of `samples` bytes a pixel, each pass's rows unfiltered.
 QByteArray InterlacedRows(int width, int height, int samples = 3) {
   struct Pass {
@@ -280,6 +287,18 @@ const CorpusCase kCorpus[] = {
        return PngBytes(kWidth, kHeight, 8, kPalette, 0, WithEveryFilter(Rows(kWidth, kHeight, 1), 1),
                        {{"PLTE", PaletteChunk(256)}});
      },
+     Outcome::kFast},
+    {"PaethEverywhereRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 3), 3)); },
+     Outcome::kFast},
+    {"PaethEverywhereRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"PaethEverywhereGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 2), 2)); },
+     Outcome::kFast},
+    {"PaethEverywhereSixteenBitGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
      Outcome::kFast},
     {"UnknownFilterType", "png",
      [] {
