@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QRgb>
 #include <QRgba64>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -263,6 +264,13 @@ __m128i PremultiplyTwo(__m128i rgba) {
 }
 #endif
 
+// RGB samples as opaque QRgb pixels, each but the last read as four bytes at once.
+void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
+  int x = 0;
+  for (; x + 1 < width; ++x, in += 3) out[x] = 0xFF000000u | qFromBigEndian<quint32>(in) >> 8;
+  for (; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
+}
+
 // RGBA samples as premultiplied QRgb pixels.
 void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   int x = 0;
@@ -463,6 +471,7 @@ class PngSprite final : public SpriteFileDecoder {
         for (int x = 0; x < width; ++x, in += 2) out[x] = qPremultiply(qRgba(in[0], in[0], in[0], in[1]));
         return;
       case kRgb:
+        if (!hasAlpha_) return OpaqueRgbRow(in, out, width);
         for (int x = 0; x < width; ++x, in += 3) {
           const QRgb colour = qRgb(in[0], in[1], in[2]);
           out[x] = hasAlpha_ && colour == keyColour_ ? 0 : colour;
