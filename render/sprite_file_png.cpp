@@ -247,6 +247,46 @@ void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::u
     aboveLeft = above;
   }
 }
+
+// The Paeth filter undone in four rows at once, rows[0] to rows[3], each a pixel behind the one
+// above it as in UnfilterPaethRowPair: the upper two rows in one vector, the lower two in another,
+// whose predictors run side by side.
+template <std::size_t kStep>
+void UnfilterPaethRowQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  const std::size_t pixels = length / kStep;
+  const auto filtered = [&](int r, std::size_t pixel) {
+    const bool here = pixel >= static_cast<std::size_t>(r) && pixel - r < pixels;
+    return here ? LoadPixel<kStep>(rows[r] + (pixel - r) * kStep) : zero;
+  };
+  const auto store = [&](__m128i lanes, int r, std::size_t pixel) {
+    if (pixel >= static_cast<std::size_t>(r) && pixel - r < pixels)
+      StorePixel<kStep>(lanes, rows[r] + (pixel - r) * kStep);
+  };
+  __m128i top = zero, bottom = zero, topAboveLeft = zero, bottomAboveLeft = zero;
+  for (std::size_t p = 0; p < pixels + 3; ++p) {
+    const __m128i priorPixel = p < pixels ? LoadPixel<kStep>(prior + p * kStep) : zero;
+    const __m128i topAbove = _mm_unpacklo_epi64(priorPixel, top);
+    const __m128i bottomAbove = _mm_unpackhi_epi64(top, _mm_unpacklo_epi64(bottom, bottom));
+    const __m128i topFiltered = _mm_unpacklo_epi64(filtered(0, p), filtered(1, p));
+    const __m128i bottomFiltered = _mm_unpacklo_epi64(filtered(2, p), filtered(3, p));
+    top = _mm_and_si128(_mm_add_epi16(topFiltered, PaethPredicted(top, topAbove, topAboveLeft)), byteMask);
+    bottom =
+        _mm_and_si128(_mm_add_epi16(bottomFiltered, PaethPredicted(bottom, bottomAbove, bottomAboveLeft)), byteMask);
+    // Left of each row's first pixel: nothing.
+    if (p < 1) top = _mm_and_si128(top, upperHalf);
+    if (p < 2) bottom = zero;
+    if (p == 2) bottom = _mm_and_si128(bottom, upperHalf);
+    store(top, 0, p);
+    store(_mm_unpackhi_epi64(top, top), 1, p);
+    store(bottom, 2, p);
+    store(_mm_unpackhi_epi64(bottom, bottom), 3, p);
+    topAboveLeft = topAbove;
+    bottomAboveLeft = bottomAbove;
+  }
+}
 #endif
 
 #ifdef __SSE2__
@@ -283,6 +323,15 @@ void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   }
 #endif
   for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+}
+
+// Undoes the Paeth filter of four rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length, std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowQuad<3>(rows, prior, length), true;
+  if (step == 4) return UnfilterPaethRowQuad<4>(rows, prior, length), true;
+#endif
+  return false;
 }
 
 // Undoes the Paeth filter of two rows one above the other, when that is quicker than one by one.
@@ -395,17 +444,28 @@ class PngSprite final : public SpriteFileDecoder {
         ConvertRow(samples, out, image.width());
       }
     };
-    for (int y = 0; y < image.height(); ++y) {
-      std::uint8_t* row = rowAt(y);
-      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+    // Undoes the filters from row y on, four or two Paeth rows together where it can: the rows
+    // undone, none for a filter type that does not exist.
+    const auto unfilter = [&](int y) {
       constexpr std::uint8_t kPaeth = 4;
-      const bool paethPair = y + 1 < image.height() && row[0] == kPaeth && rowAt(y + 1)[0] == kPaeth;
-      if (paethPair && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) {
-        convert(y++);
-      } else if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) {
-        return {};
+      const auto paethRows = [&](int count) {
+        bool all = y + count <= image.height();
+        for (int r = 0; r < count && all; ++r) all = rowAt(y + r)[0] == kPaeth;
+        return all;
+      };
+      std::uint8_t* const row = rowAt(y);
+      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+      if (paethRows(4)) {
+        std::uint8_t* const four[4] = {row + 1, rowAt(y + 1) + 1, rowAt(y + 2) + 1, rowAt(y + 3) + 1};
+        if (UnfilterPaethQuad(four, prior, rowBytes, step)) return 4;
       }
-      convert(y);
+      if (paethRows(2) && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) return 2;
+      return Unfilter(row[0], row + 1, prior, rowBytes, step) ? 1 : 0;
+    };
+    for (int y = 0; y < image.height();) {
+      const int undone = unfilter(y);
+      if (undone == 0) return {};
+      for (const int end = y + undone; y < end; ++y) convert(y);
     }
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();
