@@ -17,6 +17,7 @@
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <utility>
 
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
@@ -86,18 +87,23 @@ QByteArray Rows(int width, int height, int samples, const std::function<int(int,
   return rows;
 }
 
-// The rows with filter types 0 to 4 in turn; the samples stand for whatever they filter.
-QByteArray WithEveryFilter(QByteArray rows, int samples) {
+// The rows with filter type filterOf(y) each; the samples stand for whatever they filter.
+QByteArray WithFilters(QByteArray rows, int samples, const std::function<int(int)>& filterOf) {
   const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
-  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) rows[at] = static_cast<char>(y % 5);
+  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) {
+    rows[at] = static_cast<char>(filterOf(static_cast<int>(y)));
+  }
   return rows;
 }
 
-// The rows with the Paeth filter type, every one: pairs of rows are undone together.
+// Filter types 0 to 4 in turn.
+QByteArray WithEveryFilter(QByteArray rows, int samples) {
+  return WithFilters(std::move(rows), samples, [](int y) { return y % 5; });
+}
+
+// The Paeth filter type in every row, which are undone four and two at a time.
 QByteArray WithPaethEverywhere(QByteArray rows, int samples) {
-  const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
-  for (qsizetype at = 0; at < rows.size(); at += rowBytes) rows[at] = 4;
-  return rows;
+  return WithFilters(std::move(rows), samples, [](int) { return 4; });
 }
 
 // The seven passes of an interlaced image of `samples` bytes a pixel, each pass's rows unfiltered.
