@@ -52,27 +52,59 @@ bool ReadLayout(const QByteArray& header, BmpLayout& layout) {
   return true;
 }
 
-// Whether the picture fits the size cap and the file holds all of its pixel data.
-bool IsComplete(const BmpLayout& layout, qint64 fileBytes) {
-  if (!BitmapFitsCap(layout.width, layout.height)) return false;
-  if (layout.compression == kRunLength8 || layout.compression == kRunLength4) {
-    return fileBytes > layout.pixelOffset && fileBytes - layout.pixelOffset >= layout.imageBytes;
+// Why the picture cannot be read from a file of `fileBytes` bytes: too large for the engine, or its
+// pixel data cut short; empty when it can.
+QString LayoutProblem(const BmpLayout& layout, qint64 fileBytes) {
+  if (!BitmapFitsCap(layout.width, layout.height)) {
+    return QStringLiteral("the picture is %1 x %2 pixels, more than the canvas holds")
+        .arg(layout.width)
+        .arg(layout.height);
   }
-  const long long rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
-  return fileBytes - layout.pixelOffset >= rowBytes * layout.height;
+  bool complete = false;
+  if (layout.compression == kRunLength8 || layout.compression == kRunLength4) {
+    complete = fileBytes > layout.pixelOffset && fileBytes - layout.pixelOffset >= layout.imageBytes;
+  } else {
+    const long long rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
+    complete = fileBytes - layout.pixelOffset >= rowBytes * layout.height;
+  }
+  return complete ? QString() : QStringLiteral("the file is cut short");
+}
+
+// Lets Qt's readers make images as large as the engine's cap while it lives; Qt's own default
+// limit is lower. The limit is Qt's only one for the whole process.
+class LargeImagesAllowed {
+ public:
+  LargeImagesAllowed() : previous_(QImageReader::allocationLimit()) {
+    constexpr long long kCapMiB = (kMaxBitmapPixels * 4 >> 20) + 1;
+    if (previous_ != 0 && previous_ < kCapMiB) QImageReader::setAllocationLimit(static_cast<int>(kCapMiB));
+  }
+  ~LargeImagesAllowed() { QImageReader::setAllocationLimit(previous_); }
+  LargeImagesAllowed(const LargeImagesAllowed&) = delete;
+  LargeImagesAllowed& operator=(const LargeImagesAllowed&) = delete;
+
+ private:
+  int previous_;
+};
+
+QImage Refuse(QString* problem, const QString& reason) {
+  if (problem) *problem = reason;
+  return {};
 }
 
 }  // namespace
 
-QImage LoadBmpFile(const QString& path) {
-  if (!QFileInfo(path).isFile()) return {};
+QImage LoadBmpFile(const QString& path, QString* problem) {
+  if (!QFileInfo(path).isFile()) return Refuse(problem, QStringLiteral("it is not a regular file"));
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly)) return Refuse(problem, file.errorString());
   BmpLayout layout;
-  if (!ReadLayout(file.peek(kLongestHeaderNeeded), layout) || !IsComplete(layout, file.size())) return {};
+  if (!ReadLayout(file.peek(kLongestHeaderNeeded), layout))
+    return Refuse(problem, QStringLiteral("it is not a BMP file"));
+  if (const QString reason = LayoutProblem(layout, file.size()); !reason.isEmpty()) return Refuse(problem, reason);
+  const LargeImagesAllowed allowed;
   QImageReader reader(&file, "bmp");
   reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();
-  if (image.isNull()) return {};
+  if (image.isNull()) return Refuse(problem, reader.errorString());
   return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -43,5 +43,7 @@ QByteArray EncodeBmp(const QImage& picture) {
 
 void SaveTargetBmp(DrawTarget& target, const QString& path) {
   FitToControl(target);
-  if (!target.picture.isNull()) ReplaceFileContents(path, EncodeBmp(target.picture));
+  if (target.picture.isNull()) return;
+  const QString problem = ReplaceFileContents(path, EncodeBmp(target.picture));
+  if (!problem.isEmpty()) ReportNotWritten(path, problem);
 }

@@ -1,5 +1,6 @@
 #include "canvas/canvas_control.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -8,6 +9,7 @@
 
 #include "canvas/target_setup.h"
 #include "platform/controls.h"
+#include "platform/shm_presenter.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ void CopyOverlap(const QImage& from, QImage& to) {
 CanvasControl::CanvasControl(QWidget* parent, int id) : QWidget(parent) {
   SetDlgCtrlID(this, id);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) setAttribute(Qt::WA_NativeWindow);
   StartTarget(target_);
   target_.control = this;
   const QSize size = PictureSizeFor(this->size());
@@ -54,8 +57,32 @@ void CanvasControl::FitPictureToSize() {
   MarkChanged(target_, target_.picture.rect());
 }
 
+QPaintEngine* CanvasControl::paintEngine() const { return presenter_ ? nullptr : QWidget::paintEngine(); }
+
+void CanvasControl::StartPresenting() {
+  if (presenter_ || !testAttribute(Qt::WA_NativeWindow)) return;
+  presenter_ = ShmPresenter::ForWidget(*this);
+  if (!presenter_) return;
+  setAttribute(Qt::WA_PaintOnScreen);
+  windowHandle()->installEventFilter(this);
+}
+
+void CanvasControl::StopPresenting() {
+  presenter_.reset();
+  setAttribute(Qt::WA_PaintOnScreen, false);
+  update();
+}
+
 void CanvasControl::paintEvent(QPaintEvent* event) {
   FitPictureToSize();
+  if (presenter_) {
+    if (devicePixelRatioF() == 1.0 &&
+        presenter_->Present(target_.picture, event->region(), ToQRgb(target_.background))) {
+      return;
+    }
+    StopPresenting();
+    return;
+  }
   QPainter painter(this);
   // The painter is clipped to the event's region, so a partial paint puts exactly the pixels that
   // a full one would, on a scaled screen too.
@@ -69,9 +96,12 @@ void CanvasControl::resizeEvent(QResizeEvent* /*event*/) { FitPictureToSize(); }
 
 void CanvasControl::showEvent(QShowEvent* /*event*/) {
   if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
+  StartPresenting();
 }
 
 bool CanvasControl::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == window()->windowHandle()) PaintChangesWithExposure(target_);
+  // The window system shows an exposed native window from nothing that the backing store holds.
+  if (event->type() == QEvent::Expose && presenter_ && watched == windowHandle()) update();
   return QWidget::eventFilter(watched, event);
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "canvas/canvas_engine.h"
+
+class ShmPresenter;
 
 class CanvasControl : public QWidget {
   Q_OBJECT
@@ -21,6 +24,8 @@ class CanvasControl : public QWidget {
   // top-left corner and added area takes the background colour. A hidden widget gets no resize
   // event until it is shown, so the engine calls this before it touches the picture.
   void FitPictureToSize();
+  // Null while the control paints through the window's backing store.
+  QPaintEngine* paintEngine() const override;
 
  protected:
   // Watches the window's exposures: the window system shows an uncovered or restored window from
@@ -31,5 +36,11 @@ class CanvasControl : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // On X11 the control paints its picture straight into its own native window (see ShmPresenter);
+  // elsewhere, on a scaled screen, or when that fails, through the backing store.
+  void StartPresenting();
+  void StopPresenting();
+
   DrawTarget target_;
+  std::unique_ptr<ShmPresenter> presenter_;
 };

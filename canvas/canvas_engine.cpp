@@ -137,6 +137,6 @@ void SaveTargetBmp(const QString& path) {
   if (current) SaveTargetBmp(*current, path);
 }
 
-void RenderImageFile(const QString& path, int x1, int y1, int x2, int y2) {
-  if (current) RenderImageFile(*current, path, x1, y1, x2, y2);
+void RenderImageFile(const QString& path, int x1, int y1, int x2, int y2, QString* problem) {
+  if (current) RenderImageFile(*current, path, x1, y1, x2, y2, problem);
 }

@@ -47,4 +47,4 @@ void SetTargetFont(const QFont& font);
 // whole picture. Only the area changed since the last refresh is painted again.
 void RefreshCanvas();
 void SaveTargetBmp(const QString& path);
-void RenderImageFile(const QString& path, int x1, int y1, int x2, int y2);
+void RenderImageFile(const QString& path, int x1, int y1, int x2, int y2, QString* problem = nullptr);

@@ -199,11 +199,11 @@ void PaintChangesWithExposure(DrawTarget& target) {
   if (!area.isEmpty()) target.control->update(area);
 }
 
-void RenderImageFile(DrawTarget& target, const QString& path, int x1, int y1, int x2, int y2) {
+void RenderImageFile(DrawTarget& target, const QString& path, int x1, int y1, int x2, int y2, QString* problem) {
   FitToControl(target);
   const StretchArea area{x1, y1, static_cast<long long>(x2) - x1 + 1, static_cast<long long>(y2) - y1 + 1};
   if (area.width <= 0 || area.height <= 0) return;
-  const QImage image = LoadBmpFile(path);
+  const QImage image = LoadBmpFile(path, problem);
   if (image.isNull()) return;
   MarkChanged(target, StretchNearest(image, target.picture, area));
   ShowDrawing(target);

@@ -99,11 +99,14 @@ void RefreshCanvas(DrawTarget& target);
 // picture changed since the last refresh for the paint that the showing does, so that the screen
 // never brings back pixels the picture no longer holds. Does nothing to a bitmap.
 void PaintChangesWithExposure(DrawTarget& target);
-// Writes the picture as an uncompressed, bottom-up 24-bit BMP file, replacing any file there.
+// Writes the picture as an uncompressed, bottom-up 24-bit BMP file, replacing any file there as
+// ReplaceFileContents does (platform/file_replace.h); a failure says why on standard error.
 void SaveTargetBmp(DrawTarget& target, const QString& path);
 // Loads a BMP file and copies it with its top-left corner at (x1, y1), stretched to
-// (x2 - x1 + 1) x (y2 - y1 + 1) pixels; a file that does not load draws nothing.
-void RenderImageFile(DrawTarget& target, const QString& path, int x1, int y1, int x2, int y2);
+// (x2 - x1 + 1) x (y2 - y1 + 1) pixels; a file that does not load draws nothing and gives
+// `problem`, when given, the reason (LoadBmpFile).
+void RenderImageFile(DrawTarget& target, const QString& path, int x1, int y1, int x2, int y2,
+                     QString* problem = nullptr);
 
 // Keeps a target's drawing modes (colours, inclusive mode, font, text position) for the life of
 // the scope and gives them back at its end, whatever the scope's drawing changed.

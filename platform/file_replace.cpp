@@ -1,21 +1,19 @@
 #include "platform/file_replace.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/temporary_file.h"
+#include "platform/write_target.h"
 
 namespace {
 
-constexpr char kTemporaryMark[] = ".saving.";
-constexpr int kRandomLength = 6;  // the XXXXXX that mkstemp replaces
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Closes a file descriptor when it goes out of scope.
 class Descriptor {
@@ -33,101 +31,60 @@ class Descriptor {
   int fd_;
 };
 
-// The file that a save of `path` writes: the end of a chain of symbolic links, or `path` itself.
-QString SaveTarget(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isSymLink()) return path;
-  const QString target = info.canonicalFilePath();
-  return target.isEmpty() ? info.symLinkTarget() : target;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t got = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    written += got;
-  }
-  return true;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Removes the temporary files that interrupted saves of `target` left: entries named after it
-// with the temporary mark and a random part, regular files whose lock no running save holds.
-void RemoveLeftovers(const QString& target) {
-  const QFileInfo info(target);
-  const QString prefix = info.fileName() + QLatin1String(kTemporaryMark);
-  const QDir folder = info.dir();
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (!name.startsWith(prefix) || name.size() != prefix.size() + kRandomLength) continue;
-    const QByteArray native = QFile::encodeName(folder.filePath(name));
-    const Descriptor leftover(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat status {};
-    if (!leftover.valid() || ::fstat(leftover.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(native.constData());
-  }
-}
-
-// Writes the bytes to a locked temporary file beside the target and renames it over the target.
+// Writes the bytes to a temporary file beside the target and renames it over the target.
 // Sets `folderRefused` when the folder takes no new file.
-bool ReplaceThroughTemporaryFile(const QByteArray& target, const QByteArray& bytes, bool& folderRefused) {
-  QByteArray name = target + kTemporaryMark + QByteArray(kRandomLength, 'X');
-  const Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
+bool ReplaceThroughTemporaryFile(const WriteTarget& target, const QByteArray& bytes, bool& folderRefused) {
+  TemporaryFile file(target.path.left(target.path.lastIndexOf('/') + 1));
   if (!file.valid()) {
-    folderRefused = errno == EACCES || errno == EPERM;
+    folderRefused = errno == EACCES || errno == EPERM || errno == EROFS;
     return false;
   }
-  // Held until the file is closed: a save that sees the file unlocked knows its writer is gone.
-  ::flock(file.get(), LOCK_EX);
-  struct stat old {};
-  const mode_t mode = ::stat(target.constData(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
-  const bool replaced = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 &&
-                        ::rename(name.constData(), target.constData()) == 0;
-  if (replaced) return true;
+  return file.fill(bytes, target.exists ? target.mode : NewFileMode()) && file.placeAt(target.path);
+}
+
+// Makes the open file at least `size` bytes long without touching its first `oldSize` bytes.
+// Where the file system cannot reserve room, the bytes past the old end are written instead; a
+// failure cuts the file back to its old length.
+bool ClaimRoom(int fd, const QByteArray& bytes, off_t oldSize) {
+  if (bytes.size() <= oldSize) return true;
+  if (::fallocate(fd, 0, 0, bytes.size()) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  if (::lseek(fd, oldSize, SEEK_SET) == oldSize && WriteAll(fd, bytes.sliced(oldSize)) && ::fsync(fd) == 0) return true;
   const int reason = errno;
-  ::unlink(name.constData());
+  // Best effort: the write has failed already, and its reason is the one to report.
+  [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
   errno = reason;
   return false;
 }
 
 // Rewrites an existing file in place: the room for the new bytes is claimed before the old bytes
 // are overwritten, and the file is cut to the new length afterwards.
-bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes) {
-  const Descriptor file(::open(target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+bool RewriteInPlace(const WriteTarget& target, const QByteArray& bytes) {
+  const Descriptor file(::open(target.path.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0) return false;
   if (!S_ISREG(status.st_mode)) {
     errno = EINVAL;
     return false;
   }
-  if (const int refused = bytes.isEmpty() ? 0 : ::posix_fallocate(file.get(), 0, bytes.size()); refused != 0) {
-    errno = refused;
-    return false;
-  }
-  return WriteAll(file.get(), bytes) && ::ftruncate(file.get(), bytes.size()) == 0 && ::fsync(file.get()) == 0;
+  return ClaimRoom(file.get(), bytes, status.st_size) && ::lseek(file.get(), 0, SEEK_SET) == 0 &&
+         WriteAll(file.get(), bytes) && ::ftruncate(file.get(), bytes.size()) == 0 && ::fsync(file.get()) == 0;
 }
 
 }  // namespace
 
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes) {
-  if (path.isEmpty() || path.contains(QChar(u'\0'))) {
-    errno = ENOENT;
-    return false;
-  }
-  const QString target = SaveTarget(path);
-  RemoveLeftovers(target);
-  const QByteArray native = QFile::encodeName(target);
+QString ReplaceFileContents(const QString& path, const QByteArray& bytes) {
+  const WriteTarget target = ResolveWriteTarget(path);
+  if (target.path.isEmpty()) return target.problem;
+  RemoveLeftovers(target.path);
   bool folderRefused = false;
-  if (ReplaceThroughTemporaryFile(native, bytes, folderRefused)) return true;
-  if (!folderRefused) return false;
+  if (ReplaceThroughTemporaryFile(target, bytes, folderRefused)) return {};
+  if (!folderRefused || !target.exists) return Reason(errno);
   const int refusal = errno;
-  if (RewriteInPlace(native, bytes)) return true;
-  if (errno == ENOENT) errno = refusal;  // no file to rewrite: the folder's refusal is the reason
-  return false;
+  if (RewriteInPlace(target, bytes)) return {};
+  return Reason(errno == ENOENT ? refusal : errno);  // no file to rewrite: the folder's refusal says why
+}
+
+void ReportNotWritten(const QString& path, const QString& problem) {
+  ReportFileProblem(QStringLiteral("cannot write %1: %2").arg(path, problem));
 }

@@ -1,10 +1,13 @@
 #include "platform/file_system.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
 
@@ -31,4 +34,9 @@ void CreateFolder(const QString& path) {
 
 void DeleteFileAt(const QString& path) {
   if (!path.isEmpty()) QFile::remove(path);
+}
+
+void ReportFileProblem(const QString& text) {
+  const QString line = QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n');
+  std::fputs(line.toLocal8Bit().constData(), stderr);
 }

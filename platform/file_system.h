@@ -17,6 +17,9 @@ bool NativeNameMayExist(const QByteArray& nativePath);
 bool FolderExists(const QString& path);
 // Creates one folder, not its missing parents; failures are not reported.
 void CreateFolder(const QString& path);
+// Puts "<program>: <text>" on standard error, for the file problems of writers and readers that
+// have no other way to tell the user.
+void ReportFileProblem(const QString& text);
 // Deletes one file (a link itself, never what it leads to; never a folder); failures are not
 // reported.
 void DeleteFileAt(const QString& path);

@@ -16,7 +16,12 @@ QMessageBox::StandardButtons ButtonsOf(unsigned type) {
 }
 
 QMessageBox::Icon IconOf(unsigned type) {
-  return (type & 0xF0u) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
+  switch (type & 0xF0u) {
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
 }
 
 // While an unowned box waits, the other windows keep taking the mouse but not the keyboard: a key

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the programs need, only those that are
-# missing; with --tests also those that the tests, benchmarks, fuzzing and packaging need.
+# missing; with --package also the packaging tools (CPack's Debian generator needs dpkg-dev and
+# file, the package is checked with lintian); with --tests those and what the tests, benchmarks
+# and fuzzing need.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev
+  qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev libxkbcommon-x11-dev
   libdeflate-dev libjpeg62-turbo-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core valgrind
-  appstream desktop-file-utils dpkg-dev man-db
+  appstream desktop-file-utils man-db fonts-dejavu-extra fonts-wine
 )
+package_packages=(dpkg-dev file lintian)
 case "${1:-}" in
-  --tests) packages+=("${test_packages[@]}") ;;
+  --tests) packages+=("${test_packages[@]}" "${package_packages[@]}") ;;
+  --package) packages+=("${package_packages[@]}") ;;
   "") ;;
-  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--tests | --package]" >&2; exit 2 ;;
 esac
 
 missing=()

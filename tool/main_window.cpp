@@ -1,10 +1,7 @@
 #include "tool/main_window.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
-#include <cmath>
 
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
@@ -18,6 +15,7 @@
 #include "tool/canvas_steps.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
+#include "tool/interface_font.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
 #include "tool/sprite_drop.h"
@@ -31,8 +29,6 @@ namespace {
 constexpr int kRowTop = 60;
 constexpr int kCanvasTop = 90;
 constexpr int kBoxLeft = 80;
-constexpr int kAngleCharacters = 5;  // the longest angle text the label shows whole
-constexpr qreal kSmallestAnglePoints = 5;
 
 struct InstructionLine {
   int y;
@@ -63,31 +59,9 @@ MainControls CreateControls(DialogWindow* window) {
   return {window, label, box, canvas, nullptr};
 }
 
-// Whether the widest angle text of up to five characters fits in `room` pixels of the label: the
-// label's prefix and five of the widest character that a number's text is made of.
-bool FitsWidestAngle(const QFont& font, const QWidget& label, int room) {
-  const QFontMetricsF metrics(font, &label);
-  qreal widest = 0;
-  for (const QChar character : QStringLiteral("0123456789-.E+ "))
-    widest = std::max(widest, metrics.horizontalAdvance(character));
-  return std::ceil(metrics.horizontalAdvance(QStringLiteral("Angle:  ")) + kAngleCharacters * widest) <= room;
-}
-
-// The angle label keeps its width. Tahoma fits every angle of up to five characters in it; the
-// faces that stand in where Tahoma is missing are wider, so the label's font gets smaller, half a
-// point at a time, until the widest such angle fits.
-QFont AngleLabelFont(const QFont& interfaceFont, const QLabel& label) {
-  QFont font = interfaceFont;
-  const int room = label.contentsRect().width();
-  while (font.pointSizeF() > kSmallestAnglePoints && !FitsWidestAngle(font, label, room)) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-  }
-  return font;
-}
-
 void CreateInterfaceFont() {
-  toolState.font = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal, false);
-  toolState.angleLabel->setFont(AngleLabelFont(toolState.font, *toolState.angleLabel));
+  toolState.font = CreateTahomaFont();
+  toolState.angleLabel->setFont(AngleLabelFont(toolState.font));
   toolState.pathBox->setFont(toolState.font);
 }
 

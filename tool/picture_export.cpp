@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPointer>
-#include <cerrno>
-#include <cstring>
 
 #include "canvas/canvas_control.h"
 #include "platform/dialog_window.h"
@@ -58,9 +56,7 @@ QString WritePictureFile(const QImage& picture, const QString& path) {
   if (!writer.write(picture)) return writer.errorString();
   // Qt's JPEG writer reports success on a file it could not finish, so the bytes are made in
   // memory and saved as the program's own files are, every write checked.
-  errno = 0;
-  if (ReplaceFileContents(path, bytes)) return {};
-  return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the file could not be written");
+  return ReplaceFileContents(path, bytes);
 }
 
 void SavePictureAs() {

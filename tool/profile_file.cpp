@@ -141,7 +141,9 @@ bool ProfileDocument::Save(const QString& path) const {
   if (!saveAllowed_) return false;
   QByteArray bytes;
   for (const QByteArray& line : lines_) bytes += line;
-  return ReplaceFileContents(path, bytes);
+  const QString problem = ReplaceFileContents(path, bytes);
+  if (!problem.isEmpty()) ReportNotWritten(path, problem);
+  return problem.isEmpty();
 }
 
 QString ProfileDocument::value(const QString& section, const QString& key, const QString& defaultValue) const {

@@ -42,10 +42,12 @@ class ProfileDocument {
   // FIFO or device.
   static ProfileDocument Load(const QString& path);
 
-  // Writes the document to `path` through a temporary file beside it that replaces the old file
-  // only once it is written whole, so a failure or a crash at any moment leaves the old file as it
-  // was. Returns false, leaving nothing behind, when the document came from a file that could not be
-  // read or when writing fails.
+  // Writes the document to `path` as ReplaceFileContents does (platform/file_replace.h): through
+  // a temporary file that replaces the old file only once it is written whole, so that a failure or
+  // a crash leaves the old file as it was; or, where the folder takes no new file, by rewriting the
+  // file in place, where a failure still leaves the old file but a crash while it is overwritten can
+  // leave it part new, part old. Returns false, leaving nothing behind, when the document came from
+  // a file that could not be read or when writing fails; a failed write says why on standard error.
   bool Save(const QString& path) const;
 
   // The value of `key` in `section`, with one pair of enclosing double quotes removed and cut to

@@ -11,7 +11,8 @@ void EnsurePictureFolder();
 // Deletes a session picture left without its settings file, so the start looks like a first run.
 void DiscardStaleSessionPicture();
 // When the session picture exists as a file, draws it stretched over the whole canvas and returns
-// true, whether or not it could be read as a bitmap; otherwise returns false and draws nothing.
+// true, whether or not it could be read as a bitmap (when not, standard error says why and the
+// exit replaces it); otherwise returns false and draws nothing.
 bool RestoreSessionPicture();
 // Saves the canvas picture as the session picture, replacing any earlier file.
 void SaveSessionPicture();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "tests/support/protected_folder.h"
 
 // A memory file system of `bytes` mounted over a folder while it lives, hiding what the folder
@@ -30,6 +32,38 @@ class TinyDisk {
 // Writes a file of zeros at `path` until the file system has no room left; returns the bytes written.
 qint64 FillDisk(const QString& path);
 
+// Makes every later fallocate call of this process fail with EOPNOTSUPP, as a file system without
+// it (NFSv3 and others) answers; returns whether that worked. It cannot be undone, so it is meant
+// for a child process (InChildProcess) or a test program of its own.
+bool DenyFallocate();
+
+// Runs `body` in a forked child process and returns the status it exits with, or -1 when the
+// child could not be made or ended by a signal.
+int InChildProcess(const std::function<int()>& body);
+
+// A user other than the one running the tests, for the entries that user plants.
+constexpr unsigned kOtherUser = 65534;  // nobody
+
+// Makes a symbolic link at `path` to `target` and gives it to kOtherUser, as if that user had made
+// it; needs a privileged user. Returns whether it worked.
+bool PlantLinkOfAnotherUser(const QString& target, const QString& path);
+
+// Collects what the process writes to standard error while it lives.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // What was written so far.
+  QByteArray text() const;
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+};
+
 // Ends the process with SIGALRM when it lives longer than `seconds`, so that a hang fails the
 // test instead of stalling the run.
 class Watchdog {
@@ -48,6 +82,8 @@ QStringList EntriesOf(const QString& folder);
 // Where a symbolic link points, or "<no link>".
 QString LinkTarget(const QString& path);
 
+// The 54 header bytes of an uncompressed 24-bit BMP file of width x height pixels.
+QByteArray BmpHeader(int width, int height);
 // A complete uncompressed 24-bit BMP file of width x height pixels of one colour, bottom row first.
 QByteArray SolidBmp(int width, int height, QRgb color);
 // Bytes in one row of such a file: width x 3, padded to a multiple of 4.

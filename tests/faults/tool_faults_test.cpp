@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -146,6 +148,44 @@ TEST_F(ToolFaultsTest, LeftoverOfAnInterruptedSaveIsRemoved) {
   EXPECT_EQ(EntriesOf(folder()), (QStringList{"rotamark.ini", "sprites"}));
 }
 
+// A shared folder (sticky and open to all) where another user planted links at the settings file,
+// the session picture and a picture's name, each leading to the user's notes: nothing is written
+// through them, each refusal says why, and the notes and the links stay as they were.
+TEST_F(ToolFaultsTest, LinksOfAnotherUserAreNotWrittenThrough) {
+  const QString notes = folder() + QStringLiteral("notes.txt");
+  const QString picture = folder() + QStringLiteral("picture.png");
+  WriteBytes(notes, "the user's notes");
+  for (const QString& shared : {folder(), sprites()})
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  if (!PlantLinkOfAnotherUser(notes, settingsPath()) || !PlantLinkOfAnotherUser(notes, sessionPath()) ||
+      !PlantLinkOfAnotherUser(notes, picture)) {
+    GTEST_SKIP() << "this user cannot give a link to another user";
+  }
+  const StderrCapture errors;
+  open();
+  EXPECT_EQ(WritePictureFile(SolidBmpImage(), picture), QStringLiteral("it is a link of another user"));
+  close();
+  EXPECT_EQ(ReadBytes(notes), "the user's notes");
+  for (const QString& link : {settingsPath(), sessionPath(), picture}) EXPECT_EQ(LinkTarget(link), notes);
+  const QByteArray said = errors.text();
+  for (const QString& path : {settingsPath(), QStringLiteral("sprites/session.bmp")}) {
+    EXPECT_TRUE(said.contains(": cannot write " + QFile::encodeName(path) + ": it is a link of another user\n"))
+        << said.toStdString();
+  }
+}
+
+// Save Picture As takes every name the file system takes, up to 255 bytes, in each format.
+TEST_F(ToolFaultsTest, SavedPictureTakesTheLongestNames) {
+  for (const char* suffix : {".png", ".jpg", ".bmp"}) {
+    SCOPED_TRACE(suffix);
+    const QString path = folder() + QString(251, u'p') + QLatin1String(suffix);
+    EXPECT_EQ(WritePictureFile(SolidBmpImage(), path), QString());
+    EXPECT_EQ(QImage(path).size(), QSize(8, 8));
+  }
+  EXPECT_EQ(WritePictureFile(SolidBmpImage(), folder() + QString(252, u'p') + QStringLiteral(".png")),
+            QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+}
+
 struct FullDiskCase {
   const char* name;
   QSize client;  // the window's client size at exit; empty keeps the one the settings gave
@@ -247,6 +287,47 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutSessionPicture,
                                          CutCase{"HeaderOnly", kBmpHeaderBytes}, CutCase{"InsideTheHeader", 30},
                                          CutCase{"Empty", 0}),
                          [](const testing::TestParamInfo<CutCase>& param) { return param.param.name; });
+
+struct LargePictureCase {
+  const char* name;
+  int width;
+  int height;
+  bool whole;        // the file holds every pixel row, or only the header
+  const char* said;  // the reason on standard error, when the picture is not restored
+};
+
+class LargeSessionPicture : public ToolFaultsTest, public testing::WithParamInterface<LargePictureCase> {};
+
+// A session picture as large as a canvas on a very large screen is restored, although Qt's readers
+// refuse images over 128 MiB of their own accord; one larger than the canvas can hold is not
+// restored, says so, and the exit replaces it with the canvas of this run.
+TEST_P(LargeSessionPicture, IsRestoredWhenTheCanvasCanHoldIt) {
+  const LargePictureCase& c = GetParam();
+  writeSettings({});
+  WriteBytes(sessionPath(), c.whole ? SolidBmp(c.width, c.height, kRed) : BmpHeader(c.width, c.height));
+  const StderrCapture errors;
+  open();
+  EXPECT_EQ(canvasColor(kSpriteCentreX, kSpriteCentreY), c.said ? kLightBlue : kRedRef);
+  EXPECT_EQ(canvasColor(0, 0), c.said ? kLightBlue : kRedRef);
+  const QByteArray said = errors.text();
+  if (c.said) {
+    EXPECT_TRUE(said.contains(QByteArray(": cannot restore sprites/session.bmp: ") + c.said + '\n'))
+        << said.toStdString();
+  } else {
+    EXPECT_FALSE(said.contains("session.bmp")) << said.toStdString();
+  }
+  const QSize canvas = canvasPicture().size();
+  close();
+  EXPECT_EQ(QImage(sessionPath()).size(), canvas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LargeSessionPicture,
+                         testing::Values(LargePictureCase{"OverQtsOwnLimit", 6000, 6000, true, nullptr},
+                                         LargePictureCase{
+                                             "OverTheCanvasCap", 9000, 8000, false,
+                                             "the picture is 9000 x 8000 pixels, more than the canvas holds"},
+                                         LargePictureCase{"CutShort", 300, 200, false, "the file is cut short"}),
+                         [](const testing::TestParamInfo<LargePictureCase>& param) { return param.param.name; });
 
 // A settings file of more than 10 MB, with a 100 000-character line of its own and a sprite path
 // of 100 000 characters: the tool reads its keys, takes 259 characters of the path (a file that

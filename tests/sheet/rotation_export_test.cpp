@@ -260,4 +260,29 @@ TEST_F(RotationExportTest, FullDiskPartWayWritesNothing) {
   EXPECT_EQ(ReadBytes(request_.output), QByteArray("old sheet"));
 }
 
+class LongOutputName : public RotationExportTest, public testing::WithParamInterface<int> {};
+
+// Output names up to 254 bytes write the sheet and its description, whose name is one byte longer;
+// at 255 bytes the description's name is too long for the file system: the export says so and
+// writes nothing.
+TEST_P(LongOutputName, WritesEveryFileOrSaysWhyNot) {
+  const QString sheet = QString(GetParam() - 4, u's') + QStringLiteral(".png");
+  const QString description = sheet.chopped(4) + QStringLiteral(".json");
+  request_.output = folder_.filePath(sheet);
+  const ExportOutcome outcome = ExportRotations(request_);
+  if (GetParam() == 255) {
+    EXPECT_EQ(outcome.problem,
+              QStringLiteral("cannot write %1: %2")
+                  .arg(folder_.filePath(description), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+    EXPECT_EQ(EntriesOf(folder_.path()), QStringList{"sprite.png"});
+    return;
+  }
+  ASSERT_EQ(outcome.problem, QString());
+  EXPECT_EQ(LoadArgb(request_.output), ExpectedSheet().image);
+  EXPECT_EQ(Description(description.toUtf8().constData())["meta"].toObject()["image"].toString(), sheet);
+  EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"sprite.png", description, sheet}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongOutputName, testing::Values(248, 249, 252, 254, 255));
+
 }  // namespace

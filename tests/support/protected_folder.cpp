@@ -9,14 +9,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+ImmutableEntry::ImmutableEntry(const QString& path) : native_(QFile::encodeName(path)) { held_ = set(true); }
+
+ImmutableEntry::~ImmutableEntry() {
+  if (held_) set(false);
+}
+
+bool ImmutableEntry::set(bool on) const {
+  const int fd = ::open(native_.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
 ProtectedFolder::ProtectedFolder(const QString& path)
     : native_(QFile::encodeName(path)), folder_(QFileInfo(path).isDir()) {
   ::chmod(native_.constData(), folder_ ? 0555 : 0444);
-  if (!isProtected()) immutable_ = setImmutable(true);
+  if (!isProtected()) immutable_ = std::make_unique<ImmutableEntry>(path);
 }
 
 ProtectedFolder::~ProtectedFolder() {
-  if (immutable_) setImmutable(false);
+  immutable_.reset();
   ::chmod(native_.constData(), folder_ ? 0700 : 0600);
 }
 
@@ -33,15 +50,4 @@ bool ProtectedFolder::isProtected() const {
   ::close(fd);
   ::unlink(probe.constData());
   return false;
-}
-
-bool ProtectedFolder::setImmutable(bool on) const {
-  const int fd = ::open(native_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
 }

@@ -64,6 +64,45 @@ TEST(CommandLineTest, AWrongCommandLinePrintsTheUsageOnStandardErrorAndExitsWith
   }
 }
 
+// Without a display a window could not be made: the usage error is answered before one is
+// needed. The toolkit's own options are no usage error, and --help-all is not an option.
+TEST(CommandLineTest, AWrongCommandLineNeedsNoWindowSystem) {
+  struct Case {
+    const char* program;
+    QStringList arguments;
+    int status;
+    const char* expected;  // in standard error for status 2, in standard output for 0
+  };
+  const Case cases[] = {
+      {"rotamark", {QStringLiteral("--bogus")}, 2, "Unknown option 'bogus'"},
+      {"rotamark", {QStringLiteral("a.png"), QStringLiteral("b.png")}, 2, "Unexpected argument 'b.png'"},
+      {"rotamark", {QStringLiteral("--help-all")}, 2, "Unknown option 'help-all'"},
+      {"rotamark", {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--bogus")}, 2,
+       "Unknown option 'bogus'"},
+      {"rotamark", {QStringLiteral("--display=:99"), QStringLiteral("a.png"), QStringLiteral("b.png")}, 2,
+       "Unexpected argument 'b.png'"},
+      {"rotamark", {QStringLiteral("--"), QStringLiteral("-reverse"), QStringLiteral("b.png")}, 2,
+       "Unexpected argument 'b.png'"},
+      {"spinmark", {QStringLiteral("--bogus")}, 2, "Unknown option 'bogus'"},
+      {"spinmark", {QStringLiteral("--help-all")}, 2, "Unknown option 'help-all'"},
+      {"rotamark", {QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("fusion"),
+                    QStringLiteral("--help")}, 0, "Usage: "},
+      {"spinmark", {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--version")}, 0,
+       "spinmark 1.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments.join(QLatin1Char(' ')).toStdString());
+    const ProgramRun run = RunProgram(QString::fromLatin1(c.program), c.arguments, QStringLiteral("xcb"));
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    const QString& shown = c.status == 0 ? run.out : run.err;
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(c.expected))) << shown.toStdString();
+    if (c.status == 2) {
+      EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: "))) << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains(QStringLiteral("--help-all"))) << run.err.toStdString();
+    }
+  }
+}
+
 // spinmark stamps 25 times a tick, 10 ticks a second; a missing sprite is still told once.
 TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
   const QTemporaryDir dir;

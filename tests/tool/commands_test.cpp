@@ -538,13 +538,16 @@ TEST_P(BothWays, HelpOpensTheConfiguredAddress) {
 TEST_F(CommandsTest, HelpWithNoWayToOpenThePageSaysSo) {
   open();
   QString said;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
   Answer<QMessageBox> box([&](QMessageBox* shown) {
     said = shown->text();
+    icon = shown->icon();
     shown->accept();
   });
   give(kHelp, Way::Key);
   ASSERT_TRUE(box.shown());
   EXPECT_TRUE(said.contains(ExpectedHelp(folder()).toDisplayString(QUrl::PreferLocalFile))) << said.toStdString();
+  EXPECT_EQ(icon, QMessageBox::Information);
 }
 
 TEST_F(CommandsTest, LastOnlyClearsAndStampsTheCurrentSpriteAgain) {

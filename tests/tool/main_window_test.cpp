@@ -1,6 +1,7 @@
 // The main window: its controls, first-run picture, layout, keys and angle label.
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "canvas/canvas_engine.h"
 #include "platform/beep.h"
 #include "tests/tool/main_window_fixture.h"
+#include "tool/interface_font.h"
 #include "tool/main_window.h"
 #include "tool/tool_state.h"
 
@@ -138,6 +140,24 @@ TEST_F(MainWindowTest, AngleLabelShowsEveryAngleOfUpToFiveCharactersWhole) {
   open();
   EXPECT_EQ(angleLabel()->width(), 65);
   EXPECT_TRUE(ShowsAngleTextsWhole(*angleLabel()));
+}
+
+// The label keeps its 65 pixels and 8 points: Wine's Tahoma where fonts-wine is installed, DejaVu
+// Sans Condensed where no Tahoma is found, both tall enough to read and whole inside the frame.
+TEST_F(MainWindowTest, AngleLabelTextReadsAtEightPoints) {
+  open();
+  QLabel& label = *angleLabel();
+  EXPECT_EQ(label.width(), 65);
+  if (QFile::exists(QString::fromLatin1(kTahomaMetricFile))) {
+    EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("Tahoma"));
+  }
+  EXPECT_TRUE(ShowsReadableAngleText(label, 1));
+  EXPECT_TRUE(ShowsAngleTextsWhole(label));
+  label.setFont(AngleLabelFont(QFont(QStringLiteral("No Such Face"), 8)));
+  EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("DejaVu Sans Condensed"));
+  EXPECT_EQ(label.font().pointSizeF(), 8);
+  EXPECT_TRUE(ShowsReadableAngleText(label, 1));
+  EXPECT_TRUE(ShowsAngleTextsWhole(label));
 }
 
 TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
