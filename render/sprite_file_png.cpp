@@ -666,6 +666,8 @@ bool LibpngReadsWhole(QByteArrayView bytes, bool withRows) {
   QByteArray stream;
   while (walk.Next(chunk)) {
     if (chunk.Is("IEND")) return !withRows || InflatesToRows(stream, header);
+    const bool knownCritical = chunk.Is("PLTE") || chunk.Is("IDAT");
+    if (!chunk.Ancillary() && !knownCritical) return false;
     palette = palette || chunk.Is("PLTE");
     if (chunk.Is("IDAT") && header[9] == kPalette && !palette) return false;
     if (withRows && chunk.Is("IDAT")) stream.append(chunk.data);
