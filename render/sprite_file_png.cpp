@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -427,12 +429,14 @@ class PngSprite final : public SpriteFileDecoder {
   QImage Decode() override {
     const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
     const std::size_t rowBytes = std::size_t{layout_.width} * step;
-    std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
+    // Not cleared: inflating fills every byte or fails.
+    const std::size_t rowsBytes = (rowBytes + 1) * layout_.height;
+    const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowsBytes]);
     QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull() || !Inflate(rows)) return {};
+    if (image.isNull() || !rows || !Inflate(rows.get(), rowsBytes)) return {};
     const std::vector<std::uint8_t> zeros(rowBytes);
     int largestIndex = 0;
-    const auto rowAt = [&](int y) { return rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1); };
+    const auto rowAt = [&](int y) { return rows.get() + static_cast<std::size_t>(y) * (rowBytes + 1); };
     const auto convert = [&](int y) {
       const std::uint8_t* samples = rowAt(y) + 1;
       if (layout_.colourType == kPalette)
@@ -489,15 +493,15 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
   // The image data as one zlib stream that fills the rows exactly, with nothing after it.
-  bool Inflate(std::vector<std::uint8_t>& rows) {
+  bool Inflate(std::uint8_t* rows, std::size_t size) {
     const QByteArrayView stream = layout_.data.size() > 1 ? JoinData() : layout_.data.front();
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (inflater == nullptr) return false;
     std::size_t read = 0, written = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows.data(), rows.size(), &read, &written);
+        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows, size, &read, &written);
     libdeflate_free_decompressor(inflater);
-    return result == LIBDEFLATE_SUCCESS && written == rows.size() && read == static_cast<std::size_t>(stream.size());
+    return result == LIBDEFLATE_SUCCESS && written == size && read == static_cast<std::size_t>(stream.size());
   }
 
   // Qt's colour table for the palette, alpha from the transparency chunk.
