@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -429,19 +428,36 @@ class PngSprite final : public SpriteFileDecoder {
   QImage Decode() override {
     const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
     const std::size_t rowBytes = std::size_t{layout_.width} * step;
-    // Not cleared: inflating fills every byte or fails.
     const std::size_t rowsBytes = (rowBytes + 1) * layout_.height;
-    const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowsBytes]);
-    QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull() || !rows || !Inflate(rows.get(), rowsBytes)) return {};
+    const std::size_t pixelRowBytes = std::size_t{layout_.width} * 4;
+    const std::size_t pixelBytes = pixelRowBytes * layout_.height;
+    // The image and the inflated rows share one block: each row of pixels is made from its
+    // inflated row and written where no inflated row still to be read lies. Rows at least as long
+    // as a row of pixels lie from the block's start, each behind its row of pixels; shorter ones
+    // end a row of pixels beyond the image, each beyond its row of pixels. One block touches
+    // half the memory of two, and it is not cleared: inflating fills every byte or fails.
+    const bool rowsLonger = rowBytes + 1 >= pixelRowBytes;
+    const std::size_t blockBytes = rowsLonger ? rowsBytes : pixelBytes + pixelRowBytes;
+    auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
+    if (block == nullptr) return {};
+    QImage image(
+        block, Size().width(), Size().height(), static_cast<qsizetype>(pixelRowBytes),
+        hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, [](void* memory) { std::free(memory); },
+        block);
+    if (image.isNull()) {
+      std::free(block);
+      return {};
+    }
+    std::uint8_t* const rows = rowsLonger ? block : block + blockBytes - rowsBytes;
+    if (!Inflate(rows, rowsBytes)) return {};
     const std::vector<std::uint8_t> zeros(rowBytes);
     int largestIndex = 0;
-    const auto rowAt = [&](int y) { return rows.get() + static_cast<std::size_t>(y) * (rowBytes + 1); };
+    const auto rowAt = [&](int y) { return rows + static_cast<std::size_t>(y) * (rowBytes + 1); };
     const auto convert = [&](int y) {
       const std::uint8_t* samples = rowAt(y) + 1;
       if (layout_.colourType == kPalette)
         largestIndex = std::max<int>(largestIndex, *std::max_element(samples, samples + rowBytes));
-      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      auto* out = reinterpret_cast<QRgb*>(block + static_cast<std::size_t>(y) * pixelRowBytes);
       if (layout_.bytesPerSample == 2) {
         ConvertWideRow(samples, out, image.width());
       } else {
@@ -466,11 +482,16 @@ class PngSprite final : public SpriteFileDecoder {
       if (paethRows(2) && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) return 2;
       return Unfilter(row[0], row + 1, prior, rowBytes, step) ? 1 : 0;
     };
+    // A row's inflated samples are the next row's prior until that row is undone, so rows become
+    // pixels one row behind.
+    int converted = 0;
     for (int y = 0; y < image.height();) {
       const int undone = unfilter(y);
       if (undone == 0) return {};
-      for (const int end = y + undone; y < end; ++y) convert(y);
+      y += undone;
+      for (; converted < y - 1; ++converted) convert(converted);
     }
+    convert(converted);
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();
   }

@@ -306,6 +306,10 @@ const CorpusCase kCorpus[] = {
     {"PaethEverywhereSixteenBitGreyWithAlpha", "png",
      [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
      Outcome::kFast},
+    // The image and the inflated rows share memory: narrow images put the rows at its edges.
+    {"OnePixelWideRgb", "png", [] { return PngBytes(1, kHeight, 8, kRgb, 0, Rows(1, kHeight, 3)); }, Outcome::kFast},
+    {"TwoPixelsWideGrey", "png", [] { return PngBytes(2, kHeight, 8, kGrey, 0, Rows(2, kHeight, 1)); }, Outcome::kFast},
+    {"OnePixelHighRgba", "png", [] { return PngBytes(kWidth, 1, 8, kRgba, 0, Rows(kWidth, 1, 4)); }, Outcome::kFast},
     {"UnknownFilterType", "png",
      [] {
        QByteArray rows = Rows(kWidth, kHeight, 3);
