@@ -8,6 +8,7 @@
 // the PNG encoding of the sheet and the description, written into a temporary folder.
 // BM_ExportFramesOnly writes the same turns as frame files alone, with no sheet made.
 // BM_RefuseTooLarge is how long an export of a 1024 x 768 photo that cannot fit takes to say so.
+// BM_PixelArtExport is a whole export of turns as pixel art.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,6 +96,39 @@ void BM_RefuseTooLarge(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ExportRotations(request));
 }
 BENCHMARK(BM_RefuseTooLarge)->Unit(benchmark::kMillisecond);
+
+// A whole pixel-art export at zoom 100, as `rotamark --export-rotations N --pixel-art` makes it:
+// N frames (the first argument) of the default sprite, or of it shrunk to a side of the second
+// argument when that is not 0. A third argument of 0 makes the same export plain, to compare.
+void BM_PixelArtExport(benchmark::State& state) {
+  const QTemporaryDir folder;
+  const int frames = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  if (side > 0) {
+    request.spritePath = folder.filePath(QStringLiteral("sprite.png"));
+    QImage(DefaultSprite()).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(request.spritePath);
+  }
+  request.turns = RotationTurns(frames, 0, true);
+  request.pixelArt = state.range(2) != 0;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PixelArtExport)
+    ->Args({16, 64, 1})
+    ->Args({16, 64, 0})
+    ->Args({360, 0, 1})
+    ->Args({360, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,10 +8,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libdeflate-dev libjpeg62-turbo-dev
+  libdeflate-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libwebp-dev
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3 python3-pil
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox fonts-dejavu-core valgrind
   appstream desktop-file-utils man-db fonts-dejavu-extra fonts-wine

@@ -15,10 +15,12 @@ struct ExportNames {
   QStringList frames;         // empty when no separate frames are written
   QStringList frameLabels;    // each frame's name in the descriptions: its file's name, or NAME_00 ...
   QString stem;               // NAME without folder, the name of the frames' animation
+  QString preview;            // the looping animation of the frames; empty when none is written
 
-  // Every path, in the order the files are written: sheet, descriptions, frames.
+  // Every path, in the order the files are written: sheet, descriptions, frames, preview.
   QStringList All() const {
-    return (sheet.isEmpty() ? QStringList() : QStringList{sheet}) + descriptions + frames;
+    return (sheet.isEmpty() ? QStringList() : QStringList{sheet}) + descriptions + frames +
+           (preview.isEmpty() ? QStringList() : QStringList{preview});
   }
 };
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
+#include "canvas/draw_target.h"
 #include "common/file_name_text.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
@@ -30,6 +32,37 @@ QString SharedDescription(const std::vector<DescriptionFormat>& formats) {
   return {};
 }
 
+// A one-line reason when the preview asked for cannot be written; empty when it can or none is.
+QString PreviewProblem(const RotationExport& request) {
+  if (request.preview.isEmpty()) return {};
+  QString problem;
+  if (!PreviewFormatFor(request.preview, problem)) return problem;
+  if (request.frameMs < kMinFrameMs || request.frameMs > kMaxFrameMs) {
+    return QStringLiteral("the preview's frames must show for %1 to %2 ms").arg(kMinFrameMs).arg(kMaxFrameMs);
+  }
+  return {};
+}
+
+// A one-line reason when the export would write one file twice, such as a preview named as the
+// sheet, so that one of them would be lost.
+QString WrittenTwice(const ExportNames& names) {
+  QStringList seen;
+  for (const QString& path : names.All()) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (seen.contains(file)) return QStringLiteral("%1 would be written twice").arg(path);
+    seen << file;
+  }
+  return {};
+}
+
+// The export's files, named after its output and preview.
+ExportNames NamesFor(const RotationExport& request, const std::vector<DescriptionFormat>& formats) {
+  ExportNames names = NamesForExport(request.output, static_cast<int>(request.turns.size()), request.writeSheet,
+                                     request.writeFrames, formats);
+  names.preview = request.preview;
+  return names;
+}
+
 // A one-line reason when the request itself is out of range; empty when it is sound.
 QString RequestProblem(const RotationExport& request) {
   const auto frames = static_cast<int>(request.turns.size());
@@ -45,6 +78,7 @@ QString RequestProblem(const RotationExport& request) {
   if (!request.writeSheet && !request.writeFrames) return QStringLiteral("neither a sheet nor frames to write");
   if (request.formats.empty()) return QStringLiteral("no description to write");
   if (request.output.isEmpty()) return QStringLiteral("no output file");
+  if (const QString problem = PreviewProblem(request); !problem.isEmpty()) return problem;
   return SharedDescription(request.formats);
 }
 
@@ -83,6 +117,14 @@ QString ExistingDescription(const QString& path) {
   return FileNameText(file.readAll());
 }
 
+// Whether the export writes the file at `path`, however either path is spelled.
+bool Writes(const ExportNames& names, const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  const QStringList all = names.All();
+  return std::any_of(all.begin(), all.end(),
+                     [&](const QString& written) { return QFileInfo(written).absoluteFilePath() == file; });
+}
+
 // The frame files an earlier export of the same name wrote, as its descriptions (the ones this
 // export replaces) name them, that this export does not write again: NAME_NN.png beside them, and
 // never the sprite.
@@ -97,7 +139,7 @@ QStringList StaleFrames(const ExportNames& names, const QString& sprite) {
     const QString folder = QFileInfo(description).path() + QLatin1Char('/');
     for (auto it = frameName.globalMatch(text); it.hasNext();) {
       const QString path = folder + it.next().captured();
-      if (names.frames.contains(path) || stale.contains(path)) continue;
+      if (Writes(names, path) || stale.contains(path)) continue;
       if (!spriteFile.isEmpty() && QFileInfo(path).canonicalFilePath() == spriteFile) continue;
       stale << path;
     }
@@ -115,16 +157,17 @@ class ExportWriter {
   ExportWriter(const RotationExport& request, std::vector<DescriptionFormat> formats)
       : request_(request),
         formats_(std::move(formats)),
-        names_(NamesForExport(request.output, static_cast<int>(request.turns.size()), request.writeSheet,
-                              request.writeFrames, formats_)),
+        names_(NamesFor(request, formats_)),
         progress_(request.progress, ProgressTotal(request, names_)) {}
 
   ExportOutcome Run() {
     ExportOutcome outcome;
     outcome.problem = ReplacesSprite(request_.spritePath, names_);
+    if (outcome.problem.isEmpty()) outcome.problem = WrittenTwice(names_);
     if (!outcome.problem.isEmpty()) return outcome;
     const std::optional<TurnableSprite> sprite =
-        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, outcome.problem);
+        TurnableSprite::Load(request_.spritePath, request_.zoomPercent, outcome.problem,
+                             TurnStyle{request_.pixelArt, request_.key});
     if (!sprite) return outcome;
     std::vector<FileToWrite> files;
     if (!Render(*sprite, files, outcome.problem)) return outcome;
@@ -133,6 +176,7 @@ class ExportWriter {
     if (outcome.problem.isEmpty()) {
       for (const FileToWrite& file : files) outcome.written << file.path;
       outcome.removed = stale;
+      AddPreviewNote(outcome.notes);
     }
     return outcome;
   }
@@ -143,15 +187,22 @@ class ExportWriter {
   // sheet is ever made.
   bool Render(const TurnableSprite& sprite, std::vector<FileToWrite>& files, QString& problem) {
     std::vector<FileToWrite> frames;
+    PreviewFrames previewFrames;
     SheetOptions options{request_.padding, request_.powerOfTwo, request_.writeSheet, {}, &progress_};
     if (!request_.writeSheet) {
       options.eachFrame = [&](int k, const QImage& frame) {
+        if (!names_.preview.isEmpty() && !KeepForPreview(frame, previewFrames, problem)) return false;
         frames.push_back({names_.frames[k], EncodePng(frame)});
         return !frames.back().bytes.isEmpty();
       };
     }
-    const std::optional<RotationSheet> sheet = RenderRotationSheet(sprite, request_.turns, request_.key, problem, options);
-    if (!sheet) return false;
+    QString frameProblem;
+    const std::optional<RotationSheet> sheet =
+        RenderRotationSheet(sprite, request_.turns, request_.key, frameProblem, options);
+    if (!sheet) {
+      if (problem.isEmpty()) problem = frameProblem;
+      return false;
+    }
     if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image), problem)) return false;
     const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
                                    sheet->layout,
@@ -168,7 +219,48 @@ class ExportWriter {
     for (FileToWrite& frame : frames) {
       if (!Add(files, frame.path, std::move(frame.bytes), problem)) return false;
     }
+    return names_.preview.isEmpty() || AddPreview(*sheet, std::move(previewFrames), files, problem);
+  }
+
+  // Keeps a frame of a frames-only export for the preview, which holds all of them at once; false,
+  // with the reason, once together they would have more pixels than the largest picture.
+  bool KeepForPreview(const QImage& frame, PreviewFrames& frames, QString& problem) const {
+    const long long pixels = static_cast<long long>(frame.width()) * frame.height();
+    if (pixels * static_cast<long long>(request_.turns.size()) > kMaxBitmapPixels) {
+      problem = QStringLiteral("%1: %2 frames of %3 x %4 pixels are more pixels than the largest picture")
+                    .arg(names_.preview)
+                    .arg(request_.turns.size())
+                    .arg(frame.width())
+                    .arg(frame.height());
+      return false;
+    }
+    frames.push_back(frame);
     return true;
+  }
+
+  // Adds the preview of the frames: those of the sheet or, when there is none, `frames`.
+  bool AddPreview(const RotationSheet& sheet, PreviewFrames frames, std::vector<FileToWrite>& files, QString& problem) {
+    for (int k = 0; request_.writeSheet && k < sheet.layout.frames; ++k) {
+      frames.push_back(sheet.image.copy(sheet.layout.FrameRect(k)));
+    }
+    const EncodedPreview preview = EncodePreview(FormatOfPreview(), frames, request_.frameMs);
+    if (preview.bytes.isEmpty()) {
+      problem = QStringLiteral("%1: %2").arg(names_.preview, preview.problem);
+      return false;
+    }
+    return Add(files, names_.preview, preview.bytes, problem);
+  }
+
+  // The preview's format, which RequestProblem has made sure its suffix names.
+  PreviewFormat FormatOfPreview() const {
+    QString unknown;
+    return PreviewFormatFor(names_.preview, unknown).value_or(PreviewFormat::kApng);
+  }
+
+  void AddPreviewNote(QStringList& notes) const {
+    if (names_.preview.isEmpty()) return;
+    const QString note = PreviewTimingNote(FormatOfPreview(), request_.frameMs);
+    if (!note.isEmpty()) notes << QStringLiteral("%1: %2").arg(names_.preview, note);
   }
 
   // Adds one encoded file, counting its step; false with the reason when it did not encode or

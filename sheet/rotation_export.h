@@ -9,6 +9,7 @@
 
 #include "platform/messages.h"
 #include "sheet/description_format.h"
+#include "sheet/preview_animation.h"
 #include "sheet/rotation_sheet.h"
 
 constexpr int kMinExportFrames = 2;
@@ -30,13 +31,19 @@ struct RotationExport {
   std::vector<DescriptionFormat> formats{DescriptionFormat::kJsonArray};
   int padding = 0;          // kMinExportPadding to kMaxExportPadding pixels between cells and around the sheet
   bool powerOfTwo = false;  // the sheet's sides rounded up to powers of two
+  bool pixelArt = false;    // turned as pixel art (see PixelArtTurn): whole-pixel zoom, no new colours
   ExportProgress progress;  // optional; cancelling it writes nothing
+  // A looping animation of the frames in order, by its suffix a GIF, an animated PNG or a WebP;
+  // empty for none. Each frame shows for `frameMs`, kMinFrameMs to kMaxFrameMs.
+  QString preview;
+  int frameMs = kDefaultFrameMs;
 };
 
 struct ExportOutcome {
-  QStringList written;  // the paths of the files written: sheet, descriptions, then frames
+  QStringList written;  // the paths of the files written: sheet, descriptions, frames, preview
   QStringList removed;  // the frame files of an earlier export of the name that this one does not write
   QString problem;      // empty on success, else a one-line reason and nothing was written or removed
+  QStringList notes;    // on success, one line each on a file written not quite as asked
 };
 
 ExportOutcome ExportRotations(const RotationExport& request);

@@ -32,8 +32,7 @@ std::optional<SheetLayout> LayOutTurns(const TurnableSprite& sprite, const std::
   };
   QRect drawn;
   for (std::size_t k = 0; k < turns.size(); ++k) {
-    sprite.DrawTurned(turns[k].radians, key, square);
-    drawn |= DrawnBounds(square, key);
+    drawn |= sprite.TurnedBounds(turns[k].radians, key, square);
     if (options.makeSheet && !drawn.isEmpty() && !SheetFits(layOut(drawn))) {
       problem = TooLarge(layOut(drawn).SheetSize(), k + 1 < turns.size());
       return std::nullopt;

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "sheet/colour_text.h"
 #include "tool/export_number_field.h"
+#include "tool/preview_fields.h"
 #include "tool/rotation_turns.h"
 #include "tool/tool_state.h"
 
@@ -61,6 +62,7 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
       zoom_(Named(new ExportNumberField(QStringLiteral("The zoom"), kMinExportZoom, kMaxExportZoom, 0,
                                         std::clamp(toolState.zoomPercent, kMinExportZoom, kMaxExportZoom)),
                   "zoom")),
+      pixelArt_(Named(new QCheckBox(QStringLiteral("Turn as pixel art")), "pixelArt")),
       description_(Named(new QComboBox, "description")),
       padding_(Named(new ExportNumberField(QStringLiteral("The padding"), kMinExportPadding, kMaxExportPadding, 0, 0),
                      "padding")),
@@ -69,6 +71,7 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
                     "output")),
       writeSheet_(Named(new QCheckBox(QStringLiteral("Sheet")), "writeSheet")),
       writeFrames_(Named(new QCheckBox(QStringLiteral("Separate frames")), "writeFrames")),
+      preview_(new PreviewFields(output_->text(), this)),
       hint_(Named(new QLabel, "hint")),
       problem_(Named(new QLabel, "problem")),
       browse_(Named(new QPushButton(QStringLiteral("Browse...")), "browse")),
@@ -110,11 +113,13 @@ void ExportRotationsDialog::LayOut() {
   form->addRow(QStringLiteral("First angle (degrees):"), first_);
   form->addRow(QStringLiteral("Direction:"), direction_);
   form->addRow(QStringLiteral("Zoom (%):"), zoom_);
+  form->addRow(QString(), pixelArt_);
   form->addRow(QStringLiteral("Description:"), description_);
   form->addRow(QStringLiteral("Padding (pixels):"), padding_);
   form->addRow(QString(), powerOfTwo_);
   form->addRow(QStringLiteral("Output file:"), outputRow);
   form->addRow(QStringLiteral("Write:"), writeRow);
+  preview_->AddRowsTo(*form);
   form->addRow(hint_);
   form->addRow(problem_);
   form->addRow(buttons_);
@@ -127,13 +132,15 @@ void ExportRotationsDialog::Connect() {
   connect(buttons_, &QDialogButtonBox::accepted, this, &ExportRotationsDialog::Export);
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(output_, &QLineEdit::textChanged, this, &ExportRotationsDialog::FieldsChanged);
+  connect(output_, &QLineEdit::textChanged, preview_, &PreviewFields::FollowOutput);
+  connect(preview_, &PreviewFields::changed, this, &ExportRotationsDialog::FieldsChanged);
   for (ExportNumberField* field : NumberFields()) {
     connect(field, &QLineEdit::textChanged, this, &ExportRotationsDialog::FieldsChanged);
   }
   for (QComboBox* choice : {direction_, description_}) {
     connect(choice, &QComboBox::currentIndexChanged, this, &ExportRotationsDialog::FieldsChanged);
   }
-  for (QCheckBox* box : {powerOfTwo_, writeSheet_, writeFrames_}) {
+  for (QCheckBox* box : {pixelArt_, powerOfTwo_, writeSheet_, writeFrames_}) {
     connect(box, &QCheckBox::toggled, this, &ExportRotationsDialog::FieldsChanged);
   }
 }
@@ -152,6 +159,8 @@ RotationExport ExportRotationsDialog::Request() const {
   request.formats = {static_cast<DescriptionFormat>(description_->currentData().toInt())};
   request.padding = padding_->whole();
   request.powerOfTwo = powerOfTwo_->isChecked();
+  request.pixelArt = pixelArt_->isChecked();
+  preview_->AddTo(request);
   return request;
 }
 
@@ -185,6 +194,7 @@ void ExportRotationsDialog::Export() {
     return;
   }
   LastOutput() = output_->text();
+  preview_->Keep();
   accept();
 }
 
@@ -211,6 +221,7 @@ void ExportRotationsDialog::FieldsChanged() {
   if (hint.isEmpty() && !writeSheet_->isChecked() && !writeFrames_->isChecked()) {
     hint = QStringLiteral("Write the sheet, the separate frames or both.");
   }
+  if (hint.isEmpty()) hint = preview_->hint();
   hint_->setText(hint);
   hint_->setVisible(!hint.isEmpty());
   exportButton_->setEnabled(hint.isEmpty());

@@ -7,6 +7,7 @@
 #include "sheet/rotation_export.h"
 
 class ExportNumberField;
+class PreviewFields;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -45,12 +46,14 @@ class ExportRotationsDialog : public QDialog {
   ExportNumberField* first_;
   QComboBox* direction_;
   ExportNumberField* zoom_;
+  QCheckBox* pixelArt_;
   QComboBox* description_;
   ExportNumberField* padding_;
   QCheckBox* powerOfTwo_;
   QLineEdit* output_;
   QCheckBox* writeSheet_;
   QCheckBox* writeFrames_;
+  PreviewFields* preview_;
   QLabel* hint_;
   QLabel* problem_;
   QPushButton* browse_;

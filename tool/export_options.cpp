@@ -25,6 +25,9 @@ const QString kPaddingOption = QStringLiteral("padding");
 const QString kPowerOfTwoOption = QStringLiteral("power-of-two");
 const QString kDirectionOption = QStringLiteral("direction");
 const QString kNoSheetOption = QStringLiteral("no-sheet");
+const QString kPixelArtOption = QStringLiteral("pixel-art");
+const QString kPreviewOption = QStringLiteral("preview");
+const QString kFrameMsOption = QStringLiteral("frame-ms");
 constexpr int kUsageErrorStatus = 2;
 
 // Every option of the export, as --help lists them. The first is the one that asks for an export;
@@ -48,8 +51,16 @@ const QList<QCommandLineOption>& ExportOptions() {
       {kPaddingOption, QStringLiteral("Transparent pixels between the cells and around the sheet (default 0)."),
        QStringLiteral("N")},
       {kPowerOfTwoOption, QStringLiteral("Round the sheet's sides up to powers of two.")},
+      {kPixelArtOption,
+       QStringLiteral("Turn as pixel art: zoom by whole pixels, keep one-pixel lines whole, add no colour.")},
       {kOutputOption, QStringLiteral("The sheet to write; its descriptions are written beside it as NAME.json ..."),
        QStringLiteral("SHEET.png")},
+      {kPreviewOption,
+       QStringLiteral("Also write the frames as an endlessly looping animation: FILE.gif, FILE.png (APNG) or "
+                      "FILE.webp."),
+       QStringLiteral("FILE")},
+      {kFrameMsOption, QStringLiteral("With --preview: how long each frame shows, in milliseconds (default 50)."),
+       QStringLiteral("N")},
   };
   return options;
 }
@@ -157,9 +168,17 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   request.padding =
       read.Whole(kPaddingOption, QStringLiteral("0"), kMinExportPadding, kMaxExportPadding, "a number of pixels");
   request.powerOfTwo = parser.isSet(kPowerOfTwoOption);
+  request.pixelArt = parser.isSet(kPixelArtOption);
   request.writeFrames = parser.isSet(kFramesOption);
   request.writeSheet = !parser.isSet(kNoSheetOption);
   if (!request.writeSheet && !request.writeFrames) read.Refuse(QStringLiteral("--no-sheet goes with --frames only"));
+  request.preview = parser.value(kPreviewOption);
+  request.frameMs =
+      read.Whole(kFrameMsOption, QString::number(kDefaultFrameMs), kMinFrameMs, kMaxFrameMs, "a time in milliseconds");
+  if (parser.isSet(kPreviewOption) && request.preview.isEmpty()) read.Refuse(QStringLiteral("--preview names no file"));
+  if (parser.isSet(kFrameMsOption) && !parser.isSet(kPreviewOption)) {
+    read.Refuse(QStringLiteral("--frame-ms goes with --preview only"));
+  }
   request.output = parser.value(kOutputOption);
   if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
   if (sprite.isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
@@ -260,5 +279,6 @@ std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const 
     return 1;
   }
   for (const QString& path : outcome.written) PrintLine(stdout, path);
+  for (const QString& note : outcome.notes) PrintLine(stderr, program + note);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The headless rotation export of the command line:
 //   rotamark --export-rotations N [--first DEGREES] [--direction clockwise|counterclockwise]
 //            [--zoom PERCENT] [--key #RRGGBB] [--frames [--no-sheet]] [--format NAME]...
-//            [--padding N] [--power-of-two] --output SHEET.png SPRITE
+//            [--padding N] [--power-of-two] [--pixel-art] --output SHEET.png SPRITE
+//            [--padding N] [--power-of-two] [--preview FILE [--frame-ms N]] --output SHEET.png SPRITE
 // It opens no window and needs no window system.
 #pragma once
 

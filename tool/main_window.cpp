@@ -6,6 +6,7 @@
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
+#include "platform/close_signals.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"
@@ -53,6 +54,7 @@ MainControls CreateControls(DialogWindow* window) {
   auto* box = new QLineEdit(window);
   SetDlgCtrlID(box, ID_FILENAME);
   box->setGeometry(kBoxLeft, kRowTop, 400, 20);
+  GivePathBoxItsMenu(box);
 
   auto* canvas = new CanvasControl(window, ID_CANVAS);
   canvas->setGeometry(0, kCanvasTop, 400, 400);
@@ -116,7 +118,12 @@ DialogWindow* CreateMainWindow() {
   return window;
 }
 
-void RunMainWindow() { RunModalDialog(CreateMainWindow()); }
+void RunMainWindow() {
+  DialogWindow* window = CreateMainWindow();
+  // A logout, a closed terminal or Ctrl+C closes the window, so the run ends through its shut-down.
+  CloseOnEndSignals(window);
+  RunModalDialog(window);
+}
 
 LRESULT MainWindowCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -279,11 +279,19 @@ class PackageTest(E2ETestCase):
         program.close()
         return stamped
 
+    @staticmethod
+    def optimised_build():
+        with open(os.path.join(os.environ.get("ROTAMARK_BUILD", ""), "CMakeCache.txt"), encoding="utf-8") as cache:
+            types = re.findall(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read(), re.MULTILINE)
+        return bool(types) and types[0] in ("Release", "RelWithDebInfo", "MinSizeRel")
+
     def test_lintian_finds_nothing_to_report(self):
         result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info",
                                  self.package], capture_output=True, text=True, timeout=600)
-        # Errors and warnings, and the hardening that lintian only mentions.
-        tags = [line for line in result.stdout.splitlines() if re.match(r"[EW]: |I: \S+ hardening-", line)]
+        # Errors and warnings, and the hardening that lintian only mentions. Fortified functions come
+        # with optimisation, so an unoptimised build (the sanitizer tree) has none to show.
+        tags = [line for line in result.stdout.splitlines() if re.match(r"[EW]: |I: \S+ hardening-", line)
+                and (self.optimised_build() or "hardening-no-fortify-functions" not in line)]
         self.assertEqual((0, []), (result.returncode, tags), result.stdout + result.stderr)
 
     def test_the_package_names_its_libraries_and_holds_the_install(self):

@@ -154,9 +154,12 @@ class NonUtf8NamesTest(unittest.TestCase):
 
 
 class GuidePictureTest(unittest.TestCase):
-    def test_the_guide_beside_the_programs_shows_the_documentations_sheet(self):
+    def test_the_guide_beside_the_programs_shows_the_documentations_pictures(self):
         with open(os.path.join(built_programs_folder(), "rotamark-guide.html"), encoding="utf-8") as file:
             addresses = re.findall(r'<img src="data:image/png,([^"]*)"', file.read())
-        self.assertEqual(1, len(addresses), "the guide holds no picture of a sheet")
-        with open(os.path.join(os.environ["ROTAMARK_SOURCE"], "docs", "rotation-sheet.png"), "rb") as file:
-            self.assertEqual(file.read(), urllib.parse.unquote_to_bytes(addresses[0]))
+        pictures = []
+        for name in ("rotation-sheet.png", "pixel-art-turns.png"):
+            with open(os.path.join(os.environ["ROTAMARK_SOURCE"], "docs", name), "rb") as file:
+                pictures.append(file.read())
+        self.assertEqual(pictures, [urllib.parse.unquote_to_bytes(address) for address in addresses],
+                         "the guide does not hold the sheet and the pixel-art turns of the documentation")

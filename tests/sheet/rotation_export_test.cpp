@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,6 +106,36 @@ TEST_F(RotationExportTest, WritesTheSheetItsDescriptionAndEveryFrame) {
               (QJsonObject{{"x", cell.x()}, {"y", cell.y()}, {"w", layout.cell}, {"h", layout.cell}}));
     EXPECT_DOUBLE_EQ(frame["angle"].toDouble(), 30.0 + 60.0 * k);
     EXPECT_EQ(frame["filename"].toString(), QFileInfo(expectedFiles[2 + k]).fileName());
+  }
+}
+
+// A pixel-art export differs from the plain one in the pixels only: the same files, and the same
+// descriptions byte for byte, at whole and other zooms, so a game takes either sheet unchanged.
+TEST_F(RotationExportTest, PixelArtWritesTheFilesAndDescriptionsOfAPlainExport) {
+  const QString plainFolder = Path("plain");
+  ASSERT_TRUE(QDir().mkpath(plainFolder));
+  for (const int zoom : {100, 150, 300}) {
+    SCOPED_TRACE(zoom);
+    request_.zoomPercent = zoom;
+    request_.formats = {DescriptionFormat::kJsonArray, DescriptionFormat::kGodot, DescriptionFormat::kLibgdx};
+    request_.pixelArt = false;
+    request_.output = plainFolder + QStringLiteral("/out.png");
+    const ExportOutcome plain = ExportRotations(request_);
+    ASSERT_TRUE(plain.problem.isEmpty()) << plain.problem.toStdString();
+    request_.pixelArt = true;
+    request_.output = Path("out.png");
+    const ExportOutcome pixelArt = ExportRotations(request_);
+    ASSERT_TRUE(pixelArt.problem.isEmpty()) << pixelArt.problem.toStdString();
+    ASSERT_EQ(pixelArt.written.size(), plain.written.size());
+    for (qsizetype k = 1; k < plain.written.size(); ++k) {
+      QFile a(plain.written[k]), b(pixelArt.written[k]);
+      ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+      EXPECT_EQ(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+      EXPECT_EQ(a.readAll(), b.readAll()) << b.fileName().toStdString();
+    }
+    const QImage plainSheet(plain.written[0]), pixelArtSheet(pixelArt.written[0]);
+    EXPECT_EQ(pixelArtSheet.size(), plainSheet.size());
+    EXPECT_NE(pixelArtSheet, plainSheet);
   }
 }
 

@@ -209,6 +209,7 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongC
       {{"--format", "godot", DefaultSprite()}, "rotamark: --format goes with --export-rotations only\n"},
       {{"--padding", "2"}, "rotamark: --padding goes with --export-rotations only\n"},
       {{"--power-of-two"}, "rotamark: --power-of-two goes with --export-rotations only\n"},
+      {{"--pixel-art"}, "rotamark: --pixel-art goes with --export-rotations only\n"},
       {{"--direction", "clockwise"}, "rotamark: --direction goes with --export-rotations only\n"},
       {{"--no-sheet"}, "rotamark: --no-sheet goes with --export-rotations only\n"},
       {{"--export-rotations", "4", "--export-rotations", "8", "--output", Path("s.png"), DefaultSprite()},
@@ -293,6 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"o.png", "o.tres", "o.atlas", "o.json"},
                     [](RotationExport& r) {
                       r.formats = {DescriptionFormat::kGodot, DescriptionFormat::kLibgdx, DescriptionFormat::kJsonHash};
+                    }},
+        OptionsCase{"PixelArt", {"--pixel-art", "--zoom", "150", "--frames"},
+                    {"o.png", "o.json", "o_00.png", "o_01.png", "o_02.png", "o_03.png", "o_04.png"},
+                    [](RotationExport& r) {
+                      r.pixelArt = true;
+                      r.zoomPercent = 150;
+                      r.writeFrames = true;
                     }},
         OptionsCase{"Godot3", {"--format=godot3"}, {"o.png", "o.tres"},
                     [](RotationExport& r) { r.formats = {DescriptionFormat::kGodot3}; }},

@@ -85,6 +85,8 @@ TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
   EXPECT_EQ(field<ExportNumberField>(dialog, "padding")->number(), 0);
   EXPECT_EQ(field<QComboBox>(dialog, "description")->currentText(), QStringLiteral("JSON array (Phaser)"));
   EXPECT_FALSE(field<QCheckBox>(dialog, "powerOfTwo")->isChecked());
+  EXPECT_FALSE(field<QCheckBox>(dialog, "pixelArt")->isChecked());
+  EXPECT_EQ(field<QCheckBox>(dialog, "pixelArt")->text(), QStringLiteral("Turn as pixel art"));
   EXPECT_EQ(field<QLineEdit>(dialog, "output")->text(), folder() + QStringLiteral("sprites/world-sheet.png"));
   EXPECT_TRUE(field<QCheckBox>(dialog, "writeSheet")->isChecked());
   EXPECT_FALSE(field<QCheckBox>(dialog, "writeFrames")->isChecked());
@@ -349,6 +351,33 @@ TEST_F(ExportDialogTest, DescriptionPaddingAndPowerOfTwoGoIntoTheExport) {
     EXPECT_EQ(QImage(output_.filePath(name + QStringLiteral(".png"))), QImage(expected.output));
     close();
   }
+}
+
+// "Turn as pixel art" writes the pixel-art turns: the sheet the same request makes, which is not
+// the plain sheet.
+TEST_F(ExportDialogTest, TurnAsPixelArtGoesIntoTheExport) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<ExportNumberField>(dialog, "frames")->setNumber(6);
+  field<QCheckBox>(dialog, "pixelArt")->setChecked(true);
+  field<QLineEdit>(dialog, "output")->setText(output_.filePath(QStringLiteral("pixel.png")));
+  const RotationExport request = dialog->Request();
+  EXPECT_TRUE(request.pixelArt);
+  const QPointer<ExportRotationsDialog> watched = dialog;
+  clickExport(dialog);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+
+  QTemporaryDir scratch;
+  RotationExport expected = request;
+  expected.output = scratch.filePath(QStringLiteral("expected.png"));
+  ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+  const QImage made(output_.filePath(QStringLiteral("pixel.png")));
+  EXPECT_EQ(made, QImage(expected.output));
+  expected.pixelArt = false;
+  expected.output = scratch.filePath(QStringLiteral("plain.png"));
+  ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+  EXPECT_NE(made, QImage(expected.output));
+  close();
 }
 
 // An export that takes a while shows its progress with Cancel; Cancel writes nothing, keeps the

@@ -1,15 +1,18 @@
 // The main window: its controls, first-run picture, layout, keys and angle label.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <bit>
 #include <cstdint>
 
 #include "canvas/canvas_engine.h"
 #include "platform/beep.h"
+#include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/interface_font.h"
 #include "tool/main_window.h"
@@ -165,6 +168,34 @@ TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
   EXPECT_NEAR(DegreesToRadians(90), 1.5705, 1e-6);
   EXPECT_NEAR(DegreesToRadians(360), 6.282, 1e-6);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(kRadiansPerDegree), 0x3C8EF34Du);
+}
+
+// The path box's own menu shows only keys that act in the box: the window takes Ctrl+Z,
+// Ctrl+Shift+Z, Ctrl+Y and Ctrl+A first, so the entries of those keys show none.
+TEST_F(MainWindowTest, ThePathBoxMenuShowsOnlyTheKeysThatActThere) {
+  open();
+  QStringList shownKeys;
+  qsizetype entries = 0;
+  Answer<QMenu> menu([&](QMenu* opened) {
+    for (const QAction* action : opened->actions()) {
+      if (!action->isSeparator()) ++entries;
+      if (action->text().contains(u'\t')) shownKeys << action->text().section(u'\t', 1);
+    }
+    opened->close();
+  });
+  const QPoint at(20, 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, fileNameBox()->mapToGlobal(at));
+  QApplication::sendEvent(fileNameBox(), &request);
+  ASSERT_TRUE(menu.shown());
+  EXPECT_EQ(entries, 7) << "Undo, Redo, Cut, Copy, Paste, Delete and Select All all stay";
+  EXPECT_EQ(shownKeys, QStringList({QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+V")}));
+  // The keys shown do act in the box.
+  fileNameBox()->setText(QStringLiteral("abc"));
+  fileNameBox()->selectAll();
+  QTest::keyClick(fileNameBox(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(fileNameBox()->text(), QString());
+  QTest::keyClick(fileNameBox(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(fileNameBox()->text(), QStringLiteral("abc"));
 }
 
 }  // namespace
