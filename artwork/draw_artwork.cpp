@@ -1,6 +1,7 @@
 // Draws the project's artwork and writes it as PNG files into the folder named on the
 // command line: the default sprite "world.png", the logo "logo16.png" ... "logo256.png" and
-// its scalable form "logo.svg", and the nine toolbar pictures "xopen.png" ... "xzoom.png".
+// its scalable form "logo.svg", spinmark's logo "spinmark16.png" ... "spinmark256.png" and
+// "spinmark.svg", and the nine toolbar pictures "xopen.png" ... "xzoom.png".
 // Needs no display: only QImage painting is used, and no text, so the output is the same on
 // every machine.
 #include <QDir>
@@ -36,21 +37,21 @@ bool WritePicture(const QDir& folder, const art::NamedPicture& picture) {
   return false;
 }
 
-// The logo drawn by the same painting as its pictures, into an SVG file in the logo's grid.
-bool WriteScalableLogo(const QDir& folder) {
-  const QString path = folder.filePath(QStringLiteral("logo.svg"));
+// A logo drawn by the same painting as its pictures, into an SVG file in the logo's grid.
+bool WriteScalableLogo(const QDir& folder, const QString& stem, const QString& title, void (*paint)(QPainter&)) {
+  const QString path = folder.filePath(stem + QStringLiteral(".svg"));
   QSvgGenerator svg;
   svg.setFileName(path);
   svg.setSize(QSize(art::kLogoGrid, art::kLogoGrid));
   svg.setViewBox(QRect(0, 0, art::kLogoGrid, art::kLogoGrid));
-  svg.setTitle(QStringLiteral("Rotamark"));
+  svg.setTitle(title);
   QPainter painter;
   if (!painter.begin(&svg)) {
     std::fprintf(stderr, "draw_artwork: cannot write %s\n", qPrintable(path));
     return false;
   }
   painter.setRenderHint(QPainter::Antialiasing);
-  art::PaintLogo(painter);
+  paint(painter);
   return painter.end();
 }
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   for (const art::NamedPicture& picture : AllPictures()) {
     ok = WritePicture(folder, picture) && ok;
   }
-  ok = WriteScalableLogo(folder) && ok;
+  ok = WriteScalableLogo(folder, QStringLiteral("logo"), QStringLiteral("Rotamark"), art::PaintLogo) && ok;
+  ok = WriteScalableLogo(folder, QStringLiteral("spinmark"), QStringLiteral("Spinmark"), art::PaintDemoLogo) && ok;
   return ok ? 0 : 1;
 }

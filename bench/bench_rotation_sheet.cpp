@@ -6,9 +6,13 @@
 // BM_RenderSheet is the work of the turns alone: one decode and scale, then both passes over the
 // frames (their drawn area, then the cells). BM_ExportFiles adds what the export does after it:
 // the PNG encoding of the sheet and the description, written into a temporary folder.
+// BM_ExportFramesOnly writes the same turns as frame files alone, with no sheet made.
+// BM_RefuseTooLarge is how long an export of a 1024 x 768 photo that cannot fit takes to say so.
+// BM_PixelArtExport is a whole export of turns as pixel art.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "sheet/rotation_export.h"
@@ -43,13 +47,16 @@ void BM_RenderSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSheet)->Unit(benchmark::kMillisecond);
 
-void BM_ExportFiles(benchmark::State& state) {
+// Times whole exports of the default sprite's turns: the sheet, or the frames alone.
+void TimeExports(benchmark::State& state, bool sheet) {
   const QTemporaryDir folder;
   RotationExport request;
   request.spritePath = DefaultSprite();
   request.turns = RotationTurns(kFrames, 0, true);
   request.zoomPercent = kZoom;
   request.output = folder.filePath(QStringLiteral("sheet.png"));
+  request.writeSheet = sheet;
+  request.writeFrames = !sheet;
   for (auto _ : state) {
     const ExportOutcome outcome = ExportRotations(request);
     if (!outcome.problem.isEmpty()) {
@@ -59,7 +66,69 @@ void BM_ExportFiles(benchmark::State& state) {
   }
   ReportFrames(state);
 }
+
+void BM_ExportFiles(benchmark::State& state) { TimeExports(state, true); }
 BENCHMARK(BM_ExportFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFramesOnly(benchmark::State& state) { TimeExports(state, false); }
+BENCHMARK(BM_ExportFramesOnly)->Unit(benchmark::kMillisecond);
+
+// A photo of varied colours, so that every pixel of it is drawn.
+QImage Photo() {
+  QImage photo(1024, 768, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
+  }
+  return photo;
+}
+
+void BM_RefuseTooLarge(benchmark::State& state) {
+  const QTemporaryDir folder;
+  RotationExport request;
+  request.spritePath = folder.filePath(QStringLiteral("photo.png"));
+  if (!Photo().save(request.spritePath)) {
+    state.SkipWithError("cannot write the photo");
+    return;
+  }
+  request.turns = RotationTurns(kFrames, 0, true);
+  request.zoomPercent = kZoom;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) benchmark::DoNotOptimize(ExportRotations(request));
+}
+BENCHMARK(BM_RefuseTooLarge)->Unit(benchmark::kMillisecond);
+
+// A whole pixel-art export at zoom 100, as `rotamark --export-rotations N --pixel-art` makes it:
+// N frames (the first argument) of the default sprite, or of it shrunk to a side of the second
+// argument when that is not 0. A third argument of 0 makes the same export plain, to compare.
+void BM_PixelArtExport(benchmark::State& state) {
+  const QTemporaryDir folder;
+  const int frames = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  if (side > 0) {
+    request.spritePath = folder.filePath(QStringLiteral("sprite.png"));
+    QImage(DefaultSprite()).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(request.spritePath);
+  }
+  request.turns = RotationTurns(frames, 0, true);
+  request.pixelArt = state.range(2) != 0;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PixelArtExport)
+    ->Args({16, 64, 1})
+    ->Args({16, 64, 0})
+    ->Args({360, 0, 1})
+    ->Args({360, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

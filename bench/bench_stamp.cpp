@@ -3,12 +3,14 @@
 //
 //   bench_stamp [benchmark flags] [SPRITE [ZOOMS [ANGLE]]]
 //
-// SPRITE is an image file; without it the benchmark writes three sprites of its own into a
-// temporary folder (64 x 64 PNG, 256 x 256 PNG with alpha, 1024 x 768 JPEG). ZOOMS is a
+// SPRITE is an image file; without it the benchmark writes four sprites of its own into a
+// temporary folder (64 x 64 PNG, 256 x 256 PNG with alpha, the same 256 x 256 pixels with the
+// chunks image editors add, 1024 x 768 JPEG). ZOOMS is a
 // comma-separated list of zoom percentages (default 100,200), ANGLE the angle in radians
 // (default 0.5). Medians are what to read: --benchmark_repetitions=15
 // --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -91,6 +93,36 @@ QString WriteAlphaSprite(const QTemporaryDir& folder) {
   painter.end();
   const QString path = folder.filePath("alpha256.png");
   image.save(path);
+  return path;
+}
+
+void AppendChunk(QByteArray& png, const char* type, const QByteArray& contents) {
+  const auto big32 = [&png](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.append(static_cast<char>(value >> shift & 0xFF));
+  };
+  const QByteArray typed = QByteArray(type) + contents;
+  big32(static_cast<std::uint32_t>(contents.size()));
+  png.append(typed);
+  big32(libdeflate_crc32(0, typed.constData(), static_cast<std::size_t>(typed.size())));
+}
+
+// The same pixels as an image editor saves them: the colour-space, gamma, chromaticity and
+// resolution chunks after the header.
+QString WriteEditorsSprite(const QTemporaryDir& folder, const QString& plain) {
+  QFile in(plain);
+  in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = in.readAll();
+  constexpr qsizetype kAfterHeader = 8 + 25;
+  QByteArray png = bytes.first(kAfterHeader);
+  AppendChunk(png, "sRGB", QByteArray(1, '\0'));
+  AppendChunk(png, "gAMA", QByteArray("\x00\x00\xB1\x8F", 4));
+  AppendChunk(png, "cHRM", QByteArray::fromHex("00007a2600008084 0000fa00000080e8 000075300000ea60 00003a9800001770"));
+  AppendChunk(png, "pHYs", QByteArray("\x00\x00\x0E\xC4\x00\x00\x0E\xC4\x01", 9));
+  png.append(bytes.sliced(kAfterHeader));
+  const QString path = folder.filePath("editors256.png");
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  out.write(png);
   return path;
 }
 
@@ -234,7 +266,8 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     sprites.push_back(QFile::decodeName(argv[1]));
   } else {
-    sprites = {WriteSmallSprite(folder), WriteAlphaSprite(folder), WritePhoto(folder)};
+    const QString alpha = WriteAlphaSprite(folder);
+    sprites = {WriteSmallSprite(folder), alpha, WriteEditorsSprite(folder, alpha), WritePhoto(folder)};
   }
   const std::vector<int> zooms = ParseZooms(argc > 2 ? argv[2] : "100,200");
   const float angle = argc > 3 ? QString(argv[3]).toFloat() : 0.5f;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "demo/demo_state.h"
@@ -76,6 +77,7 @@ DialogWindow* CreateDemoWindow(const QString& spritePath) {
   auto* window = new DialogWindow(DemoCallback);
   demoState.dialog = window;
   window->setWindowTitle(QStringLiteral("Spinmark"));
+  window->setWindowIcon(LoadIconResource(QStringLiteral("spinmark")));
   window->move(300, 300);
   window->resize(200, 200);
   auto* canvas = new CanvasControl(window, ID_DEMOCANVAS);

@@ -1,6 +1,7 @@
 // spinmark: the speed demo of the sprite stamp renderer.
 #include <QApplication>
 
+#include "common/file_name_text.h"
 #include "demo/demo_window.h"
 #include "platform/command_line.h"
 #include "platform/dialog_window.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Sprite image file to stamp instead of sprites/world.png."));
   commandLine.AnswerHelpOrVersion(argc, argv);
   QApplication app(argc, argv);
-  commandLine.Parse(QApplication::arguments());
+  commandLine.Parse(ArgumentTexts(argc, argv));
   const QString sprite = commandLine.parser().positionalArguments().value(0, QString::fromLatin1(kDefaultDemoSprite));
   RunModalDialog(CreateDemoWindow(sprite));
   return 0;

@@ -6,6 +6,7 @@
 // decoded alone the whole decode's pixels there.
 #include <QApplication>
 #include <QByteArrayView>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include "fuzz/fuzz_support.h"
 #include "render/sprite_file.h"
 #include "render/sprite_file_jpeg.h"
+#include "render/sprite_file_png.h"
 #include "render/sprite_scale.h"
 #include "render/stamp_sprite.h"
 
@@ -68,18 +70,24 @@ void CheckStampShape(const StampRect& stampRect, const StampRect& imageRect, con
   FUZZ_CHECK(side == std::llrint(6 + diagonal), detail);
 }
 
+// The image's pixels without the colour space Qt tags some images with, which no stamp reads.
+QImage Untagged(QImage image) {
+  image.setColorSpace(QColorSpace());
+  return image;
+}
+
 // The file's pixels through the fast decoders and through Qt alone, for the two formats the fast
 // decoders read (Qt alone reads the others either way, and leaves some BMP pixels unset). A JPEG
-// that lacks only its end marker is the one file the fast decoder takes and Qt's reader here
-// refuses.
+// that lacks only its end marker is a file the fast decoder takes and Qt's reader here may
+// refuse, and a 16-bit RGB PNG with a transparent colour one that Qt misreads and is never given.
 void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size_t size) {
-  const QByteArrayView start(data, static_cast<qsizetype>(std::min<std::size_t>(size, 8)));
-  const bool jpeg = start.startsWith("\xFF\xD8\xFF");
-  if (!jpeg && !start.startsWith("\x89PNG\r\n\x1A\n")) return;
+  const QByteArrayView bytes(data, static_cast<qsizetype>(size));
+  const bool jpeg = bytes.startsWith("\xFF\xD8\xFF");
+  if (!jpeg && !bytes.startsWith("\x89PNG\r\n\x1A\n")) return;
   const QImage fast = SpriteFile(path).Decode();
-  const QImage qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt());
-  if (qt.isNull() && jpeg) return;
-  FUZZ_CHECK(ConvertedForScaling(fast) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
+  const QImage qt = Untagged(ConvertedForScaling(SpriteFile(path).DecodeWithQt()));
+  if (qt.isNull() && (jpeg || QtMisreadsPng(bytes))) return;
+  FUZZ_CHECK(Untagged(ConvertedForScaling(fast)) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
 }
 
 // One of four parts of an image of that size, by `choice`: the middle, the top rows, the last

@@ -21,13 +21,13 @@ class ProgramCommandLine {
   // those declared are refused.
   void AddOptionalArgument(const QString& name, const QString& description);
 
-  // Answers --help or --version found in the raw command line and exits with status 0, before
-  // the program needs a window system. A command line that does not parse yet (it may hold the
-  // toolkit's own options) is left to Parse.
+  // Parses the raw command line before the program needs a window system, as Parse does, once the
+  // options that Qt's GUI application takes for itself (-platform NAME, -display NAME, ...) are
+  // left out: --help and --version are answered and a usage error ends the program here.
   void AnswerHelpOrVersion(int argc, char** argv);
   // Parses the arguments the toolkit left over: --help and --version print to standard output
-  // and exit with status 0; an unknown option or a surplus argument prints the reason and the
-  // usage to standard error and exits with status 2.
+  // and exit with status 0; an unknown option or a surplus argument prints
+  // the reason and the usage to standard error and exits with status 2.
   void Parse(const QStringList& arguments);
 
  private:

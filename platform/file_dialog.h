@@ -20,3 +20,7 @@ QString GetOpenFileName(HWND owner, const QString& filter, const QString& initia
 // modality and the current directory as for GetOpenFileName.
 QString GetSaveFileName(HWND owner, const QString& filters, const QString& defaultSuffix, const QString& initialFolder,
                         QPoint offset);
+// The same for a file whose type the user chooses among `filters`: a name without any of their
+// suffixes (none, or another, such as .gif) gets the first suffix of the chosen entry, before the
+// dialog asks about replacing, so the name returned always has one of the filters' suffixes.
+QString GetTypedSaveFileName(HWND owner, const QString& filters, const QString& initialFolder, QPoint offset);

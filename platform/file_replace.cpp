@@ -51,7 +51,8 @@ bool ClaimRoom(int fd, const QByteArray& bytes, off_t oldSize) {
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
   if (::lseek(fd, oldSize, SEEK_SET) == oldSize && WriteAll(fd, bytes.sliced(oldSize)) && ::fsync(fd) == 0) return true;
   const int reason = errno;
-  ::ftruncate(fd, oldSize);
+  // Best effort: the write has failed already, and its reason is the one to report.
+  [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
   errno = reason;
   return false;
 }

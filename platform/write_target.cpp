@@ -32,13 +32,14 @@ QByteArray LinkDestination(const QByteArray& link, QString& problem) {
 
 }  // namespace
 
-WriteTarget ResolveWriteTarget(const QString& path) {
+WriteTarget ResolveWriteTarget(const QString& path) { return ResolveWriteTarget(QFile::encodeName(path)); }
+
+WriteTarget ResolveWriteTarget(QByteArray native) {
   WriteTarget target;
-  if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+  if (native.isEmpty() || native.contains('\0')) {
     target.problem = Reason(ENOENT);
     return target;
   }
-  QByteArray native = QFile::encodeName(path);
   for (int links = 0;; ++links) {
     struct stat entry {};
     if (::lstat(native.constData(), &entry) != 0) {

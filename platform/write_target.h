@@ -19,3 +19,5 @@ struct WriteTarget {
 // ends at must be a regular file or nothing yet: a folder, a device, a pipe or a socket is never
 // replaced. A refusal sets `problem` to a short reason such as "it is a link of another user".
 WriteTarget ResolveWriteTarget(const QString& path);
+// The same for a path in the file system's own bytes, which need not be valid text.
+WriteTarget ResolveWriteTarget(QByteArray native);

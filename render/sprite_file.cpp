@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
 
 namespace {
 
 constexpr qint64 kReadAheadBytes = 64 * 1024;
+constexpr qint64 kLargestCheckedFile = 256 * 1024 * 1024;
 
 // Decoding allocates at most as much as the largest bitmap holds (4 bytes a pixel).
 constexpr int kDecodeLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024));
@@ -34,6 +37,37 @@ QByteArray SniffFormat(const QByteArray& start) {
 // for them and only a read that finds nothing left shows that the image went on past the end of
 // the file. The BMP and PNG decoders ask for exactly the bytes they need next.
 bool ReadsInBlocks(const QByteArray& format) { return format == "jpeg" || format == "gif"; }
+
+// The size Qt's reader states for a header. For a BMP file that stores its rows from the top
+// down it gives the header's negative height, although it decodes the image upright.
+QSize TrueSize(QSize stated, const QByteArray& format) {
+  const bool topDown = stated.height() < 0 && stated.height() > std::numeric_limits<int>::min();
+  if (format == "bmp" && stated.width() > 0 && topDown) return {stated.width(), -stated.height()};
+  return stated;
+}
+
+// Qt's image readers pass the complaints of libpng and libjpeg on as warnings of their own
+// ("libpng error: Read Error"). A sprite that does not decode is told to the user in one line
+// of the programs' own, so while a sprite decodes on this thread those warnings are left out.
+thread_local bool decodingSprite = false;
+QtMessageHandler passOn = nullptr;
+
+void LeaveOutReaderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool fromReader = context.category != nullptr && QByteArrayView(context.category).startsWith("qt.gui.imageio");
+  if (!(decodingSprite && fromReader)) passOn(type, context, message);
+}
+
+class ReaderMessagesLeftOut {
+ public:
+  ReaderMessagesLeftOut() {
+    static const bool installed = (passOn = qInstallMessageHandler(LeaveOutReaderMessages), true);
+    (void)installed;
+    decodingSprite = true;
+  }
+  ReaderMessagesLeftOut(const ReaderMessagesLeftOut&) = delete;
+  ReaderMessagesLeftOut& operator=(const ReaderMessagesLeftOut&) = delete;
+  ~ReaderMessagesLeftOut() { decodingSprite = false; }
+};
 
 }  // namespace
 
@@ -105,7 +139,7 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
   return got > 0;
 }
 
-SpriteFile::SpriteFile(const QString& path) : SpriteFile(QFile::encodeName(path)) {}
+SpriteFile::SpriteFile(const QString& path) : SpriteFile(NativeFileName(path)) {}
 
 SpriteFile::SpriteFile(const QByteArray& nativePath) {
   if (!file_.OpenRegularFile(nativePath)) return;
@@ -127,7 +161,10 @@ void SpriteFile::OpenWithQt() {
   reader_ = std::make_unique<QImageReader>(&file_, format_);
   reader_->setAutoDetectImageFormat(false);
   reader_->setAutoTransform(false);
-  const QSize size = reader_->size();
+  headerSize_ = QSize(0, 0);
+  if (!QtReadsSoundly(false)) return;
+  const ReaderMessagesLeftOut quiet;
+  const QSize size = TrueSize(reader_->size(), format_);
   headerSize_ = size.isValid() ? size : QSize(0, 0);
 }
 
@@ -151,12 +188,31 @@ QImage SpriteFile::DecodePart(const QRect& part) {
 
 QImage SpriteFile::DecodeWithQt() {
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
-  if (headerSize_.isEmpty()) return {};
+  if (headerSize_.isEmpty() || !QtReadsSoundly(true)) return {};
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
+  const ReaderMessagesLeftOut quiet;
   QImage image;
-  if (!reader_->read(&image) || RanOutOfData()) return {};
+  if (!reader_->read(&image) || (RanOutOfData() && !ImageDataComplete())) return {};
   return image;
 }
 
 bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }
+
+// libpng, under Qt's PNG reader, writes its errors to standard error itself, so a PNG file it
+// would fail on (up to its header, or `withRows` through every row) is not given to it, nor one
+// that Qt misreads.
+bool SpriteFile::QtReadsSoundly(bool withRows) {
+  if (format_ != "png") return true;
+  const QByteArray bytes = file_.TakeWhole(kLargestCheckedFile);
+  if (bytes.size() > kLargestCheckedFile) return true;
+  return LibpngReadsWhole(bytes, withRows) && !QtMisreadsPng(bytes);
+}
+
+// Qt's JPEG reader reads past the end of a file that lacks only its end marker as well as of one
+// cut inside its image data; the image data themselves tell the two apart.
+bool SpriteFile::ImageDataComplete() {
+  if (format_ != "jpeg") return false;
+  file_.seek(0);
+  return JpegImageDataComplete(file_);
+}

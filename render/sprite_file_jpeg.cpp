@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -139,7 +140,18 @@ class JpegSprite final : public SpriteFileDecoder {
     jpeg_create_decompress(&info_);
     info_.src = &source_.base;
     jpeg_read_header(&info_, TRUE);
-    return TakesKind(info_);
+    return true;
+  }
+
+  bool TakesItsKind() const { return TakesKind(info_); }
+
+  // Reads the whole file's image data without decoding pixels and tells whether they are complete.
+  bool ReadImageData() {
+    if (setjmp(errors_.jump) != 0) return false;
+    jpeg_read_coefficients(&info_);
+    const bool complete = DataComplete(ScansComplete());
+    jpeg_abort_decompress(&info_);
+    return complete;
   }
 
   QSize Size() const override { return {static_cast<int>(info_.image_width), static_cast<int>(info_.image_height)}; }
@@ -184,7 +196,15 @@ class JpegSprite final : public SpriteFileDecoder {
     } else {
       jpeg_finish_decompress(&info_);
     }
-    return !errors_.fileEnded || (scansComplete && !errors_.dataCut);
+    return DataComplete(scansComplete);
+  }
+
+  // After the image data were read: whether they hold the whole image, however the file ends.
+  // Huffman-coded data that run out leave a warning; arithmetic-coded data give none, since their
+  // decoder reads zeros past the data's end as the format prescribes, so such data that reach
+  // the end of the file may be cut anywhere.
+  bool DataComplete(bool scansComplete) const {
+    return !errors_.fileEnded || (!info_.arith_code && scansComplete && !errors_.dataCut);
   }
 
   // The part with a margin of one iMCU (the unit of blocks that libjpeg decodes together) on
@@ -239,14 +259,20 @@ class JpegSprite final : public SpriteFileDecoder {
     return marker == JPEG_EOI;
   }
 
-  // Whether the scans read so far carry the whole image: the one scan of a single-scan image, or
-  // every coefficient fully refined in a progressive one.
+  // Whether the scans read so far carry the whole image: the one scan of a single-scan image,
+  // every coefficient fully refined in a progressive one, and a scan for every component in a
+  // sequential image of several scans. libjpeg keeps a component's quantisation table from its
+  // first scan on, so a component without one has had no scan.
   bool ScansComplete() {
     if (!jpeg_has_multiple_scans(&info_)) return true;
-    if (!info_.progressive_mode) return false;
     for (int component = 0; component < info_.num_components; ++component) {
-      for (int k = 0; k < DCTSIZE2; ++k) {
-        if (info_.coef_bits[component][k] != 0) return false;
+      if (info_.progressive_mode) {
+        if (std::any_of(info_.coef_bits[component], info_.coef_bits[component] + DCTSIZE2,
+                        [](int bits) { return bits != 0; })) {
+          return false;
+        }
+      } else if (info_.comp_info[component].quant_table == nullptr) {
+        return false;
       }
     }
     return true;
@@ -264,6 +290,11 @@ class JpegSprite final : public SpriteFileDecoder {
 
 std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file) {
   auto sprite = std::make_unique<JpegSprite>(file);
-  if (!sprite->ReadHeader()) return nullptr;
+  if (!sprite->ReadHeader() || !sprite->TakesItsKind()) return nullptr;
   return sprite;
+}
+
+bool JpegImageDataComplete(QIODevice& file) {
+  JpegSprite sprite(file);
+  return sprite.ReadHeader() && sprite.ReadImageData();
 }

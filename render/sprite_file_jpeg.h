@@ -13,5 +13,11 @@
 // or the header does not read, and the caller then rewinds the file for Qt.
 //
 // A file that ends early decodes only when its image data are complete (it lacks no more than
-// its end marker); one cut inside its image data does not decode.
+// its end marker); one cut inside its image data does not decode, nor does an arithmetic-coded
+// file that ends before its end marker, whose data cannot show where they were cut.
 std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file);
+
+// Whether the JPEG file's image data (read from its start) are complete, for any kind of JPEG:
+// true also for a file that lacks only its end marker, false for one cut inside its image data or
+// lacking whole scans, and for an arithmetic-coded one that ends before its end marker.
+bool JpegImageDataComplete(QIODevice& file);

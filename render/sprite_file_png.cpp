@@ -5,11 +5,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QRgb>
+#include <QRgba64>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,6 +26,7 @@ namespace {
 enum ColourType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 
 constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+constexpr std::uint64_t kLargestCheckedData = 1024 * 1024 * 1024;
 constexpr std::uint32_t kLargestChunk = 8000000;  // libpng refuses a file with a larger chunk
 constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
 constexpr qsizetype kSignatureBytes = 8;
@@ -45,10 +50,12 @@ struct Chunk {
   bool Ancillary() const { return (type[0] & 0x20) != 0; }
 };
 
-// The file's chunks one after another, each with a valid name, length and CRC.
+// The file's chunks one after another, each with a valid name, length and CRC; libpng's way
+// checks the CRCs of critical chunks only, as libpng itself only warns about the others.
 class ChunkWalk {
  public:
-  explicit ChunkWalk(QByteArrayView bytes) : bytes_(bytes) {}
+  enum class Crcs { kAll, kLibpngs };
+  explicit ChunkWalk(QByteArrayView bytes, Crcs crcs = Crcs::kAll) : bytes_(bytes), crcs_(crcs) {}
 
   // False at the end of the bytes or at a chunk that is not well formed.
   bool Next(Chunk& chunk) {
@@ -58,7 +65,8 @@ class ChunkWalk {
     const QByteArrayView typed = bytes_.sliced(at_ + 4, 4 + static_cast<qsizetype>(length));
     if (!std::all_of(typed.begin(), typed.begin() + 4, IsLetter)) return false;
     const std::uint32_t crc = Big32(typed.data() + typed.size());
-    if (libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
+    const bool checked = crcs_ == Crcs::kAll || (typed[0] & 0x20) == 0;
+    if (checked && libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
     chunk = {typed.first(4), typed.sliced(4)};
     at_ += 12 + static_cast<qsizetype>(length);
     return true;
@@ -66,16 +74,21 @@ class ChunkWalk {
 
  private:
   QByteArrayView bytes_;
+  Crcs crcs_;
   qsizetype at_ = kSignatureBytes;
 };
 
-// What the chunks of a plain PNG file say about its pixels: an 8-bit image that is not
-// interlaced, in the chunk order the format prescribes, with no chunk that changes its colours
-// (gamma, colour profile, standard colour space) and nothing a decoder could read two ways.
+// What the chunks of a plain PNG file say about its pixels: an 8-bit or 16-bit image that is not
+// interlaced, in the chunk order the format prescribes, with nothing a decoder could read two
+// ways. The chunks image editors add (colour space, gamma, chromaticities, colour profile,
+// resolution, texts, time, background colour) change none of the pixels Qt gives, which only
+// tags the image with the colour space they describe, so they are passed over like any other
+// ancillary chunk.
 struct PngLayout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint8_t colourType = 0;
+  int bytesPerSample = 1;  // 2 for a 16-bit image
   QByteArrayView palette;
   QByteArrayView transparency;
   bool hasTransparency = false;
@@ -88,11 +101,13 @@ bool ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
   layout.width = Big32(h);
   layout.height = Big32(h + 4);
   layout.colourType = static_cast<std::uint8_t>(h[9]);
+  layout.bytesPerSample = h[8] == 16 ? 2 : 1;
   const bool knownColourType = layout.colourType == kGrey || layout.colourType == kRgb ||
                                layout.colourType == kPalette || layout.colourType == kGreyAlpha ||
                                layout.colourType == kRgba;
-  const bool eightBitsPlain = h[8] == 8 && h[10] == 0 && h[11] == 0 && h[12] == 0;
-  return knownColourType && eightBitsPlain && FastDecodeFits(layout.width, layout.height);
+  const bool depthTaken = h[8] == 8 || (h[8] == 16 && layout.colourType != kPalette);
+  const bool plain = h[10] == 0 && h[11] == 0 && h[12] == 0;
+  return knownColourType && depthTaken && plain && FastDecodeFits(layout.width, layout.height);
 }
 
 // A chunk before the image data; false for anything this reader leaves to Qt.
@@ -110,7 +125,6 @@ bool ReadChunkBeforeData(const Chunk& chunk, PngLayout& layout) {
     layout.hasTransparency = true;
     return true;
   }
-  if (chunk.Is("gAMA") || chunk.Is("sRGB") || chunk.Is("iCCP")) return false;
   return chunk.Ancillary();
 }
 
@@ -129,9 +143,7 @@ bool ReadLayout(QByteArrayView bytes, PngLayout& layout) {
   // After the image data only chunks that say nothing of the pixels, up to the end chunk.
   do {
     if (chunk.Is("IEND")) return chunk.data.empty();
-    const bool harmless =
-        chunk.Ancillary() && !chunk.Is("tRNS") && !chunk.Is("gAMA") && !chunk.Is("sRGB") && !chunk.Is("iCCP");
-    if (!harmless) return false;
+    if (!chunk.Ancillary() || chunk.Is("tRNS")) return false;
   } while (walk.Next(chunk));
   return false;
 }
@@ -184,24 +196,96 @@ __m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
-// The Paeth filter undone a whole pixel at a time, with the same choices and tie-breaks.
+// The Paeth predictor for the pixels in the vector's lanes, with the same choices and tie-breaks
+// as for each byte alone.
+__m128i PaethPredicted(__m128i left, __m128i above, __m128i aboveLeft) {
+  const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
+  const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
+  const __m128i pickLeft = Magnitude(towardAbove);
+  const __m128i pickAbove = Magnitude(towardLeft);
+  const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
+  const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
+  return Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
+                Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
+}
+
+// The Paeth filter undone a whole pixel at a time.
 template <std::size_t kStep>
 void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   const __m128i byteMask = _mm_set1_epi16(0xFF);
   __m128i left = _mm_setzero_si128(), aboveLeft = _mm_setzero_si128();
   for (std::size_t i = 0; i < length; i += kStep) {
     const __m128i above = LoadPixel<kStep>(prior + i);
-    const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
-    const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
-    const __m128i pickLeft = Magnitude(towardAbove);
-    const __m128i pickAbove = Magnitude(towardLeft);
-    const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
-    const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
-    const __m128i predicted = Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
-                                     Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
-    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), predicted), byteMask);
+    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), PaethPredicted(left, above, aboveLeft)), byteMask);
     StorePixel<kStep>(left, row + i);
     aboveLeft = above;
+  }
+}
+
+// The Paeth filter undone in two rows at once, `upper` then `lower`: each pixel waits for the one
+// left of it, so the lower row runs a pixel behind the upper one, whose pixels it needs above it,
+// and the two pixels go through the predictor side by side, the upper row's in the low half of
+// the vector. That halves the time of rows whose every pixel waits for the one before.
+template <std::size_t kStep>
+void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left = zero, aboveLeft = zero;
+  for (std::size_t i = 0; i <= length; i += kStep) {
+    const bool upperHere = i<length, lowerHere = i> 0;
+    // Above the lower row's pixel lies the upper row's pixel just made, the left one's low half.
+    const __m128i above = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(prior + i) : zero, left);
+    const __m128i filtered = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(upper + i) : zero,
+                                                lowerHere ? LoadPixel<kStep>(lower + i - kStep) : zero);
+    left = _mm_and_si128(_mm_add_epi16(filtered, PaethPredicted(left, above, aboveLeft)), byteMask);
+    if (upperHere) StorePixel<kStep>(left, upper + i);
+    if (lowerHere) {
+      StorePixel<kStep>(_mm_unpackhi_epi64(left, left), lower + i - kStep);
+    } else {
+      left = _mm_and_si128(left, upperHalf);  // left of the lower row's first pixel: nothing
+    }
+    aboveLeft = above;
+  }
+}
+
+// The Paeth filter undone in four rows at once, rows[0] to rows[3], each a pixel behind the one
+// above it as in UnfilterPaethRowPair: the upper two rows in one vector, the lower two in another,
+// whose predictors run side by side.
+template <std::size_t kStep>
+void UnfilterPaethRowQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  const std::size_t pixels = length / kStep;
+  const auto filtered = [&](int r, std::size_t pixel) {
+    const bool here = pixel >= static_cast<std::size_t>(r) && pixel - r < pixels;
+    return here ? LoadPixel<kStep>(rows[r] + (pixel - r) * kStep) : zero;
+  };
+  const auto store = [&](__m128i lanes, int r, std::size_t pixel) {
+    if (pixel >= static_cast<std::size_t>(r) && pixel - r < pixels)
+      StorePixel<kStep>(lanes, rows[r] + (pixel - r) * kStep);
+  };
+  __m128i top = zero, bottom = zero, topAboveLeft = zero, bottomAboveLeft = zero;
+  for (std::size_t p = 0; p < pixels + 3; ++p) {
+    const __m128i priorPixel = p < pixels ? LoadPixel<kStep>(prior + p * kStep) : zero;
+    const __m128i topAbove = _mm_unpacklo_epi64(priorPixel, top);
+    const __m128i bottomAbove = _mm_unpackhi_epi64(top, _mm_unpacklo_epi64(bottom, bottom));
+    const __m128i topFiltered = _mm_unpacklo_epi64(filtered(0, p), filtered(1, p));
+    const __m128i bottomFiltered = _mm_unpacklo_epi64(filtered(2, p), filtered(3, p));
+    top = _mm_and_si128(_mm_add_epi16(topFiltered, PaethPredicted(top, topAbove, topAboveLeft)), byteMask);
+    bottom =
+        _mm_and_si128(_mm_add_epi16(bottomFiltered, PaethPredicted(bottom, bottomAbove, bottomAboveLeft)), byteMask);
+    // Left of each row's first pixel: nothing.
+    if (p < 1) top = _mm_and_si128(top, upperHalf);
+    if (p < 2) bottom = zero;
+    if (p == 2) bottom = _mm_and_si128(bottom, upperHalf);
+    store(top, 0, p);
+    store(_mm_unpackhi_epi64(top, top), 1, p);
+    store(bottom, 2, p);
+    store(_mm_unpackhi_epi64(bottom, bottom), 3, p);
+    topAboveLeft = topAbove;
+    bottomAboveLeft = bottomAbove;
   }
 }
 #endif
@@ -221,6 +305,13 @@ __m128i PremultiplyTwo(__m128i rgba) {
 }
 #endif
 
+// RGB samples as opaque QRgb pixels, each but the last read as four bytes at once.
+void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
+  int x = 0;
+  for (; x + 1 < width; ++x, in += 3) out[x] = 0xFF000000u | qFromBigEndian<quint32>(in) >> 8;
+  for (; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
+}
+
 // RGBA samples as premultiplied QRgb pixels.
 void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   int x = 0;
@@ -233,6 +324,25 @@ void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   }
 #endif
   for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+}
+
+// Undoes the Paeth filter of four rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length, std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowQuad<3>(rows, prior, length), true;
+  if (step == 4) return UnfilterPaethRowQuad<4>(rows, prior, length), true;
+#endif
+  return false;
+}
+
+// Undoes the Paeth filter of two rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length,
+                       std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowPair<3>(upper, lower, prior, length), true;
+  if (step == 4) return UnfilterPaethRowPair<4>(upper, lower, prior, length), true;
+#endif
+  return false;
 }
 
 // Undoes the Paeth filter of a row; `prior` is the row above, already unfiltered.
@@ -267,10 +377,21 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
   }
 }
 
+int Big16Of(const std::uint8_t* bytes) { return Big16(reinterpret_cast<const char*>(bytes)); }
+
+// A 16-bit colour as the 8-bit premultiplied pixel Qt's conversion gives: premultiplied at 16
+// bits, then each sample rounded to the nearest 8-bit value.
+QRgb Narrowed(int red, int green, int blue, int alpha = 0xFFFF) {
+  const auto sample = [](int value) { return static_cast<quint16>(value); };
+  return QRgba64::fromRgba64(sample(red), sample(green), sample(blue), sample(alpha)).premultiplied().toArgb32();
+}
+
 // The pixels Qt's PNG reader gives once converted for scaling. Qt reads grey images with a
 // transparency chunk and palette images into 8-bit indexed images, whose colour table is kept
 // here; grey images without one as grey; the others as 32-bit colour, with alpha when they have
-// an alpha channel or a transparency chunk.
+// an alpha channel or a transparency chunk. 16-bit images come out as Qt converts its 16-bit
+// pixels, also the 16-bit RGB images with a transparent colour that Qt 6.4 misreads (it fills
+// only three quarters of each row): their transparent colour is found at 16 bits, as libpng does.
 class PngSprite final : public SpriteFileDecoder {
  public:
   PngSprite(QByteArray bytes, PngLayout layout) : bytes_(std::move(bytes)), layout_(std::move(layout)) {
@@ -278,11 +399,12 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
   // False for a transparency chunk this reader leaves to Qt: one of the wrong length, more
-  // entries than the palette holds, or a transparent RGB colour beyond 8 bits.
+  // entries than the palette holds, or a transparent RGB colour beyond 8 bits in an 8-bit image.
   bool ReadColours() {
     if (layout_.colourType == kPalette) return ReadPalette();
     if (!layout_.hasTransparency) return true;
     const QByteArrayView trns = layout_.transparency;
+    if (layout_.bytesPerSample == 2) return ReadWideKey();
     if (layout_.colourType == kRgb) {
       if (trns.size() != 6) return false;
       const int red = Big16(trns.data()), green = Big16(trns.data() + 2), blue = Big16(trns.data() + 4);
@@ -304,22 +426,72 @@ class PngSprite final : public SpriteFileDecoder {
   QSize Size() const override { return {static_cast<int>(layout_.width), static_cast<int>(layout_.height)}; }
 
   QImage Decode() override {
-    const std::size_t rowBytes =
-        std::size_t{layout_.width} * static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
-    std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
-    QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull() || !Inflate(rows)) return {};
-    const std::vector<std::uint8_t> zeros(rowBytes);
-    const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType));
-    int largestIndex = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
-      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
-      if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
-      if (layout_.colourType == kPalette)
-        largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
-      ConvertRow(row + 1, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
+    const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
+    const std::size_t rowBytes = std::size_t{layout_.width} * step;
+    const std::size_t rowsBytes = (rowBytes + 1) * layout_.height;
+    const std::size_t pixelRowBytes = std::size_t{layout_.width} * 4;
+    const std::size_t pixelBytes = pixelRowBytes * layout_.height;
+    // The image and the inflated rows share one block: each row of pixels is made from its
+    // inflated row and written where no inflated row still to be read lies. Rows at least as long
+    // as a row of pixels lie from the block's start, each behind its row of pixels; shorter ones
+    // end a row of pixels beyond the image, each beyond its row of pixels. One block touches
+    // half the memory of two, and it is not cleared: inflating fills every byte or fails.
+    const bool rowsLonger = rowBytes + 1 >= pixelRowBytes;
+    const std::size_t blockBytes = rowsLonger ? rowsBytes : pixelBytes + pixelRowBytes;
+    auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
+    if (block == nullptr) return {};
+    QImage image(
+        block, Size().width(), Size().height(), static_cast<qsizetype>(pixelRowBytes),
+        hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, [](void* memory) { std::free(memory); },
+        block);
+    if (image.isNull()) {
+      std::free(block);
+      return {};
     }
+    std::uint8_t* const rows = rowsLonger ? block : block + blockBytes - rowsBytes;
+    if (!Inflate(rows, rowsBytes)) return {};
+    const std::vector<std::uint8_t> zeros(rowBytes);
+    int largestIndex = 0;
+    const auto rowAt = [&](int y) { return rows + static_cast<std::size_t>(y) * (rowBytes + 1); };
+    const auto convert = [&](int y) {
+      const std::uint8_t* samples = rowAt(y) + 1;
+      if (layout_.colourType == kPalette)
+        largestIndex = std::max<int>(largestIndex, *std::max_element(samples, samples + rowBytes));
+      auto* out = reinterpret_cast<QRgb*>(block + static_cast<std::size_t>(y) * pixelRowBytes);
+      if (layout_.bytesPerSample == 2) {
+        ConvertWideRow(samples, out, image.width());
+      } else {
+        ConvertRow(samples, out, image.width());
+      }
+    };
+    // Undoes the filters from row y on, four or two Paeth rows together where it can: the rows
+    // undone, none for a filter type that does not exist.
+    const auto unfilter = [&](int y) {
+      constexpr std::uint8_t kPaeth = 4;
+      const auto paethRows = [&](int count) {
+        bool all = y + count <= image.height();
+        for (int r = 0; r < count && all; ++r) all = rowAt(y + r)[0] == kPaeth;
+        return all;
+      };
+      std::uint8_t* const row = rowAt(y);
+      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+      if (paethRows(4)) {
+        std::uint8_t* const four[4] = {row + 1, rowAt(y + 1) + 1, rowAt(y + 2) + 1, rowAt(y + 3) + 1};
+        if (UnfilterPaethQuad(four, prior, rowBytes, step)) return 4;
+      }
+      if (paethRows(2) && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) return 2;
+      return Unfilter(row[0], row + 1, prior, rowBytes, step) ? 1 : 0;
+    };
+    // A row's inflated samples are the next row's prior until that row is undone, so rows become
+    // pixels one row behind.
+    int converted = 0;
+    for (int y = 0; y < image.height();) {
+      const int undone = unfilter(y);
+      if (undone == 0) return {};
+      y += undone;
+      for (; converted < y - 1; ++converted) convert(converted);
+    }
+    convert(converted);
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();
   }
@@ -342,15 +514,15 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
   // The image data as one zlib stream that fills the rows exactly, with nothing after it.
-  bool Inflate(std::vector<std::uint8_t>& rows) {
+  bool Inflate(std::uint8_t* rows, std::size_t size) {
     const QByteArrayView stream = layout_.data.size() > 1 ? JoinData() : layout_.data.front();
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (inflater == nullptr) return false;
     std::size_t read = 0, written = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows.data(), rows.size(), &read, &written);
+        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows, size, &read, &written);
     libdeflate_free_decompressor(inflater);
-    return result == LIBDEFLATE_SUCCESS && written == rows.size() && read == static_cast<std::size_t>(stream.size());
+    return result == LIBDEFLATE_SUCCESS && written == size && read == static_cast<std::size_t>(stream.size());
   }
 
   // Qt's colour table for the palette, alpha from the transparency chunk.
@@ -384,6 +556,7 @@ class PngSprite final : public SpriteFileDecoder {
         for (int x = 0; x < width; ++x, in += 2) out[x] = qPremultiply(qRgba(in[0], in[0], in[0], in[1]));
         return;
       case kRgb:
+        if (!hasAlpha_) return OpaqueRgbRow(in, out, width);
         for (int x = 0; x < width; ++x, in += 3) {
           const QRgb colour = qRgb(in[0], in[1], in[2]);
           out[x] = hasAlpha_ && colour == keyColour_ ? 0 : colour;
@@ -393,15 +566,153 @@ class PngSprite final : public SpriteFileDecoder {
     }
   }
 
+  // The transparent colour of a 16-bit grey or RGB image, compared with its samples at 16 bits.
+  bool ReadWideKey() {
+    const QByteArrayView trns = layout_.transparency;
+    const qsizetype keyBytes = layout_.colourType == kRgb ? 6 : (layout_.colourType == kGrey ? 2 : -1);
+    if (trns.size() != keyBytes) return false;
+    std::memcpy(wideKey_.data(), trns.data(), static_cast<std::size_t>(keyBytes));
+    hasAlpha_ = true;
+    return true;
+  }
+
+  // 16-bit samples as 8-bit pixels as Qt converts them; a pixel of the transparent colour
+  // becomes transparent.
+  void ConvertWideRow(const std::uint8_t* in, QRgb* out, int width) const {
+    const std::size_t step = static_cast<std::size_t>(2 * SamplesPerPixel(layout_.colourType));
+    const bool keyed = layout_.hasTransparency;
+    for (int x = 0; x < width; ++x, in += step) {
+      if (keyed && std::memcmp(in, wideKey_.data(), step) == 0) {
+        out[x] = 0;
+        continue;
+      }
+      switch (layout_.colourType) {
+        case kGrey: out[x] = Narrowed(Big16Of(in), Big16Of(in), Big16Of(in)); break;
+        case kRgb: out[x] = Narrowed(Big16Of(in), Big16Of(in + 2), Big16Of(in + 4)); break;
+        case kGreyAlpha: out[x] = Narrowed(Big16Of(in), Big16Of(in), Big16Of(in), Big16Of(in + 2)); break;
+        default: out[x] = Narrowed(Big16Of(in), Big16Of(in + 2), Big16Of(in + 4), Big16Of(in + 6)); break;
+      }
+    }
+  }
+
   QByteArray bytes_;  // the whole file, which the layout points into
   PngLayout layout_;
   bool hasAlpha_ = false;
   int paletteSize_ = 256;
   QRgb keyColour_ = 0;
+  std::array<std::uint8_t, 6> wideKey_{};
   std::array<QRgb, 256> table_{};
 };
 
+// The rows of the image data: for each pass (one, or the seven of an interlaced image) how many
+// rows it has and how many bytes each, its filter byte included.
+struct PassRows {
+  std::uint64_t rows = 0;
+  std::uint64_t rowBytes = 0;
+};
+
+std::vector<PassRows> ImageDataRows(QByteArrayView header) {
+  const std::uint64_t width = Big32(header.data()), height = Big32(header.data() + 4);
+  const std::uint64_t bitsPerPixel = static_cast<std::uint64_t>(SamplesPerPixel(static_cast<std::uint8_t>(header[9]))) *
+                                     static_cast<std::uint8_t>(header[8]);
+  struct Pass {
+    std::uint64_t x0, y0, dx, dy;
+  };
+  constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+  constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<PassRows> passes;
+  for (const Pass& p : header[12] == 0 ? std::span<const Pass>(kWhole) : std::span<const Pass>(kPasses)) {
+    const std::uint64_t across = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
+    const std::uint64_t down = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
+    if (across > 0 && down > 0) passes.push_back({down, (across * bitsPerPixel + 7) / 8 + 1});
+  }
+  return passes;
+}
+
+// Whether the compressed image data give every row, each with a filter type that exists: libpng
+// stops once it has every row and only warns about what follows, a broken checksum included.
+bool InflatesToRows(const QByteArray& stream, QByteArrayView header) {
+  const std::vector<PassRows> passes = ImageDataRows(header);
+  std::uint64_t needed = 0;
+  for (const PassRows& pass : passes) needed += pass.rows * pass.rowBytes;
+  if (needed > kLargestCheckedData) return true;
+  std::vector<std::uint8_t> rows(needed);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (inflater == nullptr) return true;
+  std::size_t written = 0;
+  libdeflate_result result =
+      libdeflate_zlib_decompress_ex(inflater, stream.constData(), static_cast<std::size_t>(stream.size()), rows.data(),
+                                    rows.size(), nullptr, &written);
+  if (result == LIBDEFLATE_BAD_DATA && stream.size() > 6) {  // perhaps only the checksum is wrong
+    result =
+        libdeflate_deflate_decompress_ex(inflater, stream.constData() + 2, static_cast<std::size_t>(stream.size() - 6),
+                                         rows.data(), rows.size(), nullptr, &written);
+  }
+  libdeflate_free_decompressor(inflater);
+  if (result != LIBDEFLATE_INSUFFICIENT_SPACE && !(result == LIBDEFLATE_SUCCESS && written == needed)) return false;
+  const std::uint8_t* row = rows.data();
+  for (const PassRows& pass : passes) {
+    for (std::uint64_t y = 0; y < pass.rows; ++y, row += pass.rowBytes) {
+      if (*row > 4) return false;
+    }
+  }
+  return true;
+}
+
+// An image header libpng takes: a size within its limits and a bit depth the colour type has.
+bool HeaderValid(QByteArrayView header) {
+  const std::uint32_t width = Big32(header.data()), height = Big32(header.data() + 4);
+  const int depth = static_cast<std::uint8_t>(header[8]);
+  const bool lowDepth = depth == 1 || depth == 2 || depth == 4;
+  bool depthValid = false;
+  switch (static_cast<std::uint8_t>(header[9])) {
+    case kGrey: depthValid = lowDepth || depth == 8 || depth == 16; break;
+    case kPalette: depthValid = lowDepth || depth == 8; break;
+    case kRgb:
+    case kGreyAlpha:
+    case kRgba: depthValid = depth == 8 || depth == 16; break;
+    default: break;
+  }
+  const auto inRange = [](std::uint32_t side) { return side > 0 && side <= 0x7FFFFFFF; };
+  return inRange(width) && inRange(height) && depthValid && header[10] == 0 && header[11] == 0 &&
+         (header[12] == 0 || header[12] == 1);
+}
+
 }  // namespace
+
+bool LibpngReadsWhole(QByteArrayView bytes, bool withRows) {
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes))) return false;
+  ChunkWalk walk(bytes, ChunkWalk::Crcs::kLibpngs);
+  Chunk chunk;
+  if (!walk.Next(chunk) || !chunk.Is("IHDR") || chunk.data.size() != 13 || !HeaderValid(chunk.data)) return false;
+  const QByteArrayView header = chunk.data;
+  bool palette = false;
+  QByteArray stream;
+  while (walk.Next(chunk)) {
+    if (chunk.Is("IEND")) return !withRows || InflatesToRows(stream, header);
+    const bool knownCritical = chunk.Is("PLTE") || chunk.Is("IDAT");
+    if (!chunk.Ancillary() && !knownCritical) return false;
+    palette = palette || chunk.Is("PLTE");
+    if (chunk.Is("IDAT") && header[9] == kPalette && !palette) return false;
+    if (withRows && chunk.Is("IDAT")) stream.append(chunk.data);
+  }
+  return false;
+}
+
+bool QtMisreadsPng(QByteArrayView bytes) {
+  ChunkWalk walk(bytes, ChunkWalk::Crcs::kLibpngs);
+  Chunk chunk;
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes)) || !walk.Next(chunk) || !chunk.Is("IHDR") ||
+      chunk.data.size() != 13) {
+    return false;
+  }
+  const bool wideRgb = chunk.data[8] == 16 && chunk.data[9] == kRgb;
+  while (wideRgb && walk.Next(chunk) && !chunk.Is("IDAT")) {
+    if (chunk.Is("tRNS")) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file) {
   QByteArray bytes = file.TakeWhole(kLargestFile);

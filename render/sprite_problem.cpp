@@ -1,18 +1,44 @@
 #include "render/sprite_problem.h"
 
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"
 #include "render/turned_stamp.h"
 
+namespace {
+
+bool Forbidden(int error) { return error == EACCES || error == EPERM; }
+
+// What keeps the entry at `native` from being opened as a sprite, kNone when nothing does.
+SpriteProblem EntryProblem(const QByteArray& native) {
+  struct stat entry {};
+  const bool found = ::stat(native.constData(), &entry) == 0;
+  const int error = errno;
+  if (found && S_ISDIR(entry.st_mode)) return SpriteProblem::kNotRegularFile;
+  if (!NativeFileExists(native) || !found) {
+    return !found && Forbidden(error) ? SpriteProblem::kCannotRead : SpriteProblem::kMissing;
+  }
+  if (!S_ISREG(entry.st_mode)) return SpriteProblem::kNotRegularFile;
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Forbidden(errno) ? SpriteProblem::kCannotRead : SpriteProblem::kMissing;
+  ::close(fd);
+  return SpriteProblem::kNone;
+}
+
+}  // namespace
+
 SpriteProblem FindSpriteProblem(const QString& path, int zoomPercent) {
-  const QFileInfo entry(path);
-  if (!FileExists(path) || !entry.exists()) return SpriteProblem::kMissing;
-  if (!entry.isFile()) return SpriteProblem::kNotRegularFile;
-  SpriteFile file(path);
+  const QByteArray native = NativeFileName(path);
+  if (const SpriteProblem problem = EntryProblem(native); problem != SpriteProblem::kNone) return problem;
+  SpriteFile file(native);
   const QSize header = file.HeaderSize();
   if (header.isEmpty()) return SpriteProblem::kNotImage;
   // The stamp makes a bitmap of the decoded image and of the part of the scaled image it shows,
@@ -30,6 +56,7 @@ QString SpriteProblemText(SpriteProblem problem) {
   switch (problem) {
     case SpriteProblem::kMissing: return QStringLiteral("missing");
     case SpriteProblem::kNotRegularFile: return QStringLiteral("not a regular file");
+    case SpriteProblem::kCannotRead: return QStringLiteral("cannot be read");
     case SpriteProblem::kNotImage: return QStringLiteral("not an image");
     case SpriteProblem::kTooLarge: return QStringLiteral("too large");
     case SpriteProblem::kNone: break;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "render/turned_stamp.h"
 
 namespace {
@@ -32,6 +33,6 @@ void SpriteProblemReport::Note(const QString& path, SpriteProblem problem) {
   if (problem == SpriteProblem::kNone) return;
   const QString line = QCoreApplication::applicationName() + QStringLiteral(": sprite ") + path + QStringLiteral(": ") +
                        SpriteProblemText(problem) + QLatin1Char('\n');
-  std::fputs(line.toLocal8Bit().constData(), out_);
+  std::fputs(NativeFileName(line).constData(), out_);
   std::fflush(out_);
 }

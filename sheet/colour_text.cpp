@@ -9,7 +9,7 @@ QString ColourText(COLORREF colour) {
 }
 
 std::optional<COLORREF> ParseColourText(const QString& text) {
-  static const QRegularExpression kPattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  static const QRegularExpression kPattern(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
   if (!kPattern.match(text).hasMatch()) return std::nullopt;
   return ToColorRef(0xFF000000 | text.mid(1).toUInt(nullptr, 16));
 }

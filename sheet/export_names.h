@@ -1,20 +1,29 @@
-// The files a rotation export writes, named after its output: the sheet NAME.png, the description
-// NAME.json and the separate frames NAME_00.png, NAME_01.png ... (three digits from 101 frames on).
+// The files a rotation export writes, named after its output: the sheet NAME.png, a description
+// for each format asked (NAME.json, NAME.tres, NAME.atlas) and the separate frames NAME_00.png,
+// NAME_01.png ... (three digits from 101 frames on).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "sheet/description_format.h"
 
 struct ExportNames {
-  QString sheet;  // empty when no sheet is written
-  QString description;
-  QStringList frames;  // empty when no separate frames are written
+  QString sheet;              // empty when no sheet is written
+  QStringList descriptions;   // one a format, in the order asked
+  QStringList frames;         // empty when no separate frames are written
+  QStringList frameLabels;    // each frame's name in the descriptions: its file's name, or NAME_00 ...
+  QString stem;               // NAME without folder, the name of the frames' animation
+  QString preview;            // the looping animation of the frames; empty when none is written
 
-  // Every path, in the order the files are written: sheet, description, frames.
+  // Every path, in the order the files are written: sheet, descriptions, frames, preview.
   QStringList All() const {
-    return (sheet.isEmpty() ? QStringList() : QStringList{sheet}) + QStringList{description} + frames;
+    return (sheet.isEmpty() ? QStringList() : QStringList{sheet}) + descriptions + frames +
+           (preview.isEmpty() ? QStringList() : QStringList{preview});
   }
 };
 
 // `output` is the sheet's path; a ".png" ending (of any case) is what NAME stops before.
-ExportNames NamesForExport(const QString& output, int frames, bool writeSheet, bool writeFrames);
+ExportNames NamesForExport(const QString& output, int frames, bool writeSheet, bool writeFrames,
+                           const std::vector<DescriptionFormat>& formats = {DescriptionFormat::kJsonArray});

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/file_name_text.h"
 #include "platform/temporary_file.h"
 #include "platform/write_target.h"
 
@@ -86,7 +87,7 @@ void Undo(const Change& change) {
 // Prepares a file to write: its place, what interrupted writes left there, and a temporary file
 // holding its bytes. Empty on success, otherwise the reason.
 QString PrepareWrite(const FileToWrite& file, std::vector<Change>& changes) {
-  const WriteTarget target = ResolveWriteTarget(file.path);
+  const WriteTarget target = ResolveWriteTarget(NativeFileName(file.path));
   if (target.path.isEmpty()) return Problem("write", file.path, target.problem);
   RemoveLeftovers(target.path);
   TemporaryFile temporary(FolderOf(target.path));
@@ -99,7 +100,7 @@ QString PrepareWrite(const FileToWrite& file, std::vector<Change>& changes) {
 
 // Prepares an entry to remove: missing is fine, a folder or a device is refused.
 QString PrepareRemoval(const QString& path, std::vector<Change>& changes) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = NativeFileName(path);
   struct stat entry {};
   if (::lstat(native.constData(), &entry) != 0) {
     return errno == ENOENT ? QString() : Problem("remove", path, Reason(errno));

@@ -109,24 +109,58 @@ qsizetype WriteTail(qsizetype deflated, char* out) {
   return kDataAt + deflated + kBytesAfterData;
 }
 
-}  // namespace
-
-QByteArray EncodePng(const QImage& image) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  if (argb.isNull()) return {};
+// The deflated rows of `argb` in a new array, after `before` bytes left for what goes in front
+// of them and with `after` bytes of room behind; sets `deflated` to their number. Empty when
+// memory runs out.
+QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype after, qsizetype& deflated) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t rawBytes = rowBytes * argb.height();
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kDeflateLevel));
   const std::unique_ptr<std::uint8_t[]> rows = FilteredRows(argb, rowBytes);
   if (!compressor || !rows) return {};
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-  QByteArray png = UnwrittenBytes(kDataAt + static_cast<qsizetype>(bound) + kBytesAfterData);
-  if (png.isEmpty()) return {};
-  const auto deflated = static_cast<qsizetype>(
-      libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, png.data() + kDataAt, bound));
+  QByteArray out = UnwrittenBytes(before + static_cast<qsizetype>(bound) + after);
+  if (out.isEmpty()) return {};
+  deflated = static_cast<qsizetype>(
+      libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, out.data() + before, bound));
   if (deflated == 0) return {};
+  return out;
+}
+
+}  // namespace
+
+QByteArray EncodePng(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  if (argb.isNull()) return {};
+  qsizetype deflated = 0;
+  QByteArray png = DeflateRowsWithRoom(argb, kDataAt, kBytesAfterData, deflated);
+  if (png.isEmpty()) return {};
   WriteHead(argb.size(), png.data());
   png.resize(WriteTail(deflated, png.data()));
   png.squeeze();
   return png;
+}
+
+QByteArray PngHead(QSize size) {
+  QByteArray head(kDataChunkAt, Qt::Uninitialized);
+  WriteHead(size, head.data());
+  return head;
+}
+
+QByteArray DeflatedPngRows(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  if (argb.isNull()) return {};
+  qsizetype deflated = 0;
+  QByteArray rows = DeflateRowsWithRoom(argb, 0, 0, deflated);
+  rows.resize(deflated);
+  return rows;
+}
+
+void AppendPngChunk(QByteArray& file, const char* type, const QByteArray& data) {
+  const qsizetype at = file.size();
+  file.resize(at + kChunkFrameBytes + data.size());
+  char* chunk = file.data() + at;
+  std::memcpy(chunk + 4, type, 4);
+  std::memcpy(chunk + 8, data.constData(), static_cast<std::size_t>(data.size()));
+  FrameChunk(chunk, data.size());
 }

@@ -8,3 +8,12 @@
 // The PNG file of `image`, whose pixels it decodes back to exactly: Format_ARGB32 as it is, any
 // other format as converted to it. Empty for a null image or when memory runs out.
 QByteArray EncodePng(const QImage& image);
+
+// The parts of a PNG file, for the kinds of PNG built on this one (animated PNG):
+// the signature and the IHDR chunk of an 8-bit RGBA picture of `size`;
+QByteArray PngHead(QSize size);
+// the zlib stream of the image's filtered rows that IDAT holds, converted as EncodePng does (empty
+// for a null image or when memory runs out);
+QByteArray DeflatedPngRows(const QImage& image);
+// and a chunk of the four-letter `type` holding `data`, appended to `file` with its length and CRC.
+void AppendPngChunk(QByteArray& file, const char* type, const QByteArray& data);

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/messages.h"
+#include "sheet/export_progress.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/turnable_sprite.h"
 
@@ -17,13 +19,25 @@ struct FrameTurn {
   float radians;
 };
 
+struct SheetOptions {
+  int padding = 0;
+  bool powerOfTwo = false;
+  // False makes no sheet image: each frame goes to `eachFrame` alone, and only a frame has to fit
+  // within the largest picture.
+  bool makeSheet = true;
+  // Called with each frame's index and pixels, in order; returning false stops the rendering.
+  std::function<bool(int k, const QImage& frame)> eachFrame;
+  ProgressSteps* progress = nullptr;  // two steps a turn; optional
+};
+
 struct RotationSheet {
   SheetLayout layout;
-  QImage image;  // Format_ARGB32: drawn pixels opaque, all others 0
+  QImage image;  // Format_ARGB32: drawn pixels opaque, all others 0; null when no sheet is made
 };
 
 // Turns `sprite` once for each of `turns` (at least one) with `key` (0x00BBGGRR) left out. Fails,
-// setting a one-line `problem`, when no turn draws a pixel or the sheet would exceed the largest
-// picture.
+// setting a one-line `problem`, when no turn draws a pixel, when the sheet would exceed the
+// largest picture (known as soon as the turns drawn so far make it so, before the others are
+// drawn), or when `eachFrame` or the progress stops it.
 std::optional<RotationSheet> RenderRotationSheet(const TurnableSprite& sprite, const std::vector<FrameTurn>& turns,
-                                                 COLORREF key, QString& problem);
+                                                 COLORREF key, QString& problem, const SheetOptions& options = {});

@@ -1,18 +1,15 @@
-// The JSON description written beside a rotation sheet, in the shape sprite-sheet loaders read:
-//
-//   { "frames": [ { "frame": { "x", "y", "w", "h" }, "angle": degrees, "filename": frame file }, ... ],
-//     "meta": { "app", "image": sheet file, "size": { "w", "h" }, "sprite", "zoom", "key": "#RRGGBB",
-//               "cell": { "w", "h" }, "centre": { "x", "y" }, "columns", "rows" } }
-//
-// Each frame's "frame" is its cell in the sheet; "filename" appears when the frames are also
-// written as files of their own, "image" when the sheet is. File names are given without folder,
-// as the files lie beside the description; the sprite's path is absolute.
+// The descriptions written beside a rotation sheet, each in the shape one family of engines reads
+// (see DescriptionFormat). Frame names, cell rectangles and pivots are the same numbers in all of
+// them. File names are given without folder, as the files lie beside the description; the
+// sprite's path is given as the export was given it.
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
 #include <vector>
 
 #include "platform/messages.h"
+#include "sheet/description_format.h"
 #include "sheet/export_names.h"
 #include "sheet/rotation_sheet.h"
 #include "sheet/sheet_layout.h"
@@ -23,5 +20,21 @@ struct SheetSource {
   COLORREF key;
 };
 
-QByteArray DescribeSheet(const SheetSource& source, const SheetLayout& layout, const std::vector<FrameTurn>& turns,
-                         const ExportNames& names);
+struct DescribedSheet {
+  SheetSource source;
+  SheetLayout layout;
+  std::vector<FrameTurn> turns;
+  ExportNames names;
+
+  bool hasSheet() const { return !names.sheet.isEmpty(); }
+  // The sheet's size, or a frame's when no sheet is made.
+  QSize ImageSize() const;
+  // Where frame k lies in its image: its cell in the sheet, or the whole frame file.
+  QRect FrameArea(int k) const;
+  // The sprite's centre within a cell, from 0 to 1 each way.
+  QPointF Pivot() const;
+  // The file name, without folder, of the image frame k lies in.
+  QString ImageOf(int k) const;
+};
+
+QByteArray DescribeSheet(DescriptionFormat format, const DescribedSheet& sheet);

@@ -1,10 +1,12 @@
 #include "sheet/turnable_sprite.h"
 
 #include "canvas/canvas_engine.h"
+#include "common/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"
 #include "render/turned_stamp.h"
+#include "sheet/pixel_art_turn.h"
 
 namespace {
 
@@ -17,22 +19,29 @@ StampGeometry GeometryAt(QSize decoded, float radians, int side, int zoomPercent
 
 // Whether a sprite with pixels at that size is too large to scale and turn within the largest
 // picture.
-bool TooLargeToTurn(QSize size, int zoomPercent) {
+bool TooLargeToTurn(QSize size, int zoomPercent, TurnStyle style) {
   const StampGeometry g = GeometryAt(size, 0, 0, zoomPercent);
-  return g.W > 0 && g.H > 0 && !(BitmapFitsCap(g.W, g.H) && BitmapFitsCap(g.S, g.S));
+  const bool zoomsIn = g.W >= size.width() && g.H >= size.height();
+  const long long enlarged = zoomsIn ? 1LL * size.width() * size.height() : g.W * g.H;
+  const bool fits =
+      BitmapFitsCap(g.W, g.H) && BitmapFitsCap(g.S, g.S) && (!style.pixelArt || enlarged <= kMaxPixelArtPixels);
+  return g.W > 0 && g.H > 0 && !fits;
 }
 
 }  // namespace
 
-std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoomPercent, QString& problem) {
-  if (!FileExists(path)) {
+std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoomPercent, QString& problem,
+                                                   TurnStyle style) {
+  if (!NativeFileExists(NativeFileName(path))) {
     problem = QStringLiteral("the sprite %1 does not exist").arg(path);
     return std::nullopt;
   }
   SpriteFile file(path);
-  const QString tooLarge = QStringLiteral("the sprite %1 is too large to turn at zoom %2").arg(path).arg(zoomPercent);
+  const QString tooLarge = QStringLiteral("the sprite %1 is too large to turn%2 at zoom %3")
+                               .arg(path, style.pixelArt ? QStringLiteral(" as pixel art") : QString())
+                               .arg(zoomPercent);
   const QSize header = file.HeaderSize();
-  if (TooLargeToTurn(header, zoomPercent)) {
+  if (TooLargeToTurn(header, zoomPercent, style)) {
     problem = tooLarge;
     return std::nullopt;
   }
@@ -46,18 +55,40 @@ std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoom
     problem = QStringLiteral("the sprite %1 has no pixels at zoom %2").arg(path).arg(zoomPercent);
     return std::nullopt;
   }
-  if (TooLargeToTurn(decoded.size(), zoomPercent)) {
+  if (TooLargeToTurn(decoded.size(), zoomPercent, style)) {
     problem = tooLarge;
     return std::nullopt;
   }
   const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
+  std::shared_ptr<const PixelArtTurn> pixelArt;
+  if (style.pixelArt) pixelArt = std::make_shared<const PixelArtTurn>(decoded, QSize(width, height), ToQRgb(style.key));
   return TurnableSprite(decoded.size(), zoomPercent, static_cast<int>(g.S),
-                        ScaleOverBlack(decoded, width, height, QRect(0, 0, width, height)));
+                        ScaleOverBlack(decoded, width, height, QRect(0, 0, width, height)), std::move(pixelArt));
 }
 
 void TurnableSprite::DrawTurned(float radians, COLORREF key, QImage& square) const {
+  if (pixelArt_) {
+    square.fill(ToQRgb(key));
+    const StampGeometry g = GeometryAt(decoded_, radians, side_, zoomPercent_);
+    pixelArt_->Draw(g.P0, g.P1, g.P2, square);
+    return;
+  }
+  DrawPlain(radians, key, square);
+}
+
+void TurnableSprite::DrawPlain(float radians, COLORREF key, QImage& square) const {
   square.fill(ToQRgb(key));
   StampTurned(square, scaled_, GeometryAt(decoded_, radians, side_, zoomPercent_), ToQRgb(key), WorkSquareFill(key));
+}
+
+QRect TurnableSprite::TurnedBounds(float radians, COLORREF key, QImage& square) const {
+  DrawTurned(radians, key, square);
+  QRect drawn = DrawnBounds(square, key);
+  if (pixelArt_) {
+    DrawPlain(radians, key, square);
+    drawn |= DrawnBounds(square, key);
+  }
+  return drawn;
 }
 
 QRect DrawnBounds(const QImage& square, COLORREF key) {

@@ -61,11 +61,20 @@ void CanvasHistory::End(const QImage& picture, const StampMemory& memory) {
     before_ = QImage();
     return;
   }
-  Step step{area, area.isEmpty() ? QImage() : before_.copy(area), memoryBefore_};
+  Step step{area, area.isEmpty() ? QImage() : before_.copy(area), QRegion(), memoryBefore_};
   before_ = QImage();
   ForgetAll(redo_);
   Keep(undo_, std::move(step));
   DropOldestBeyondBudget();
+}
+
+bool CanvasHistory::PictureChanged(const QImage& picture) const {
+  return open_ && !DifferingArea(before_, picture).isEmpty();
+}
+
+void CanvasHistory::Discard() {
+  open_ = false;
+  before_ = QImage();
 }
 
 QRect CanvasHistory::Undo(QImage& picture, StampMemory& memory) { return Move(undo_, redo_, picture, memory); }
@@ -84,17 +93,20 @@ QRect CanvasHistory::Move(std::deque<Step>& from, std::deque<Step>& to, QImage& 
 
 QRect CanvasHistory::Swap(Step& step, QImage& picture, StampMemory& memory) {
   std::swap(step.memory, memory);
-  // The picture may have shrunk with the window since: what lies outside it now is gone.
-  const QRect area = step.area & picture.rect();
-  if (area.isEmpty()) {
-    step = {QRect(), QImage(), step.memory};
-    return {};
+  // The picture may have shrunk with the window since. Kept pixels that no longer fit stay in the
+  // step, held: they are of the side the step moves to, which the picture cannot show, and they
+  // count as the step's other side again at its next move, so a later redo still brings them.
+  // Held pixels are not put on the picture: it lacks their other side.
+  const QRegion inside = QRegion(step.area) & picture.rect();
+  const QRegion swapped = inside - step.held;
+  step.held = QRegion(step.area) - inside - step.held;
+  for (const QRect& part : swapped) {
+    const QRect within = part.translated(-step.area.topLeft());
+    const QImage current = picture.copy(part);
+    Paste(picture, step.pixels.copy(within), part.topLeft());
+    Paste(step.pixels, current, within.topLeft());
   }
-  QImage current = picture.copy(area);
-  Paste(picture, step.pixels, step.area.topLeft());
-  step.area = area;
-  step.pixels = std::move(current);
-  return area;
+  return swapped.boundingRect();
 }
 
 void CanvasHistory::Keep(std::deque<Step>& steps, Step step) {
@@ -103,7 +115,9 @@ void CanvasHistory::Keep(std::deque<Step>& steps, Step step) {
 }
 
 void CanvasHistory::DropOldestBeyondBudget() {
-  while (bytes_ > byteBudget_ && !undo_.empty()) {
+  // The newest step stays even when it alone is over the budget: the user's last step can always
+  // be undone.
+  while (bytes_ > byteBudget_ && undo_.size() > 1) {
     bytes_ -= undo_.front().pixels.sizeInBytes();
     undo_.pop_front();
   }

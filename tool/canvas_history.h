@@ -1,11 +1,12 @@
 // The history of the user's steps on the canvas, for undo and redo. Each step keeps only the
 // rectangle of the picture that it changed, as it was on the other side of the step, and the last
 // stamp's areas and target from before it. The history lives in memory within a byte budget; the
-// oldest steps go first.
+// oldest steps go first, and the newest step stays even when it alone is over the budget.
 #pragma once
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <deque>
 
 #include "render/stamp_types.h"
@@ -29,6 +30,10 @@ class CanvasHistory {
   // steps that could be redone. The step is closed afterwards.
   void End(const QImage& picture, const StampMemory& memory);
   bool IsOpen() const { return open_; }
+  // Whether the picture differs from what it was as the open step began.
+  bool PictureChanged(const QImage& picture) const;
+  // Closes the open step without recording it.
+  void Discard();
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
@@ -47,6 +52,7 @@ class CanvasHistory {
   struct Step {
     QRect area;     // picture pixels
     QImage pixels;  // the area as it was on the other side of the step
+    QRegion held;   // part of the area whose pixels are of this side: they did not fit the picture
     StampMemory memory;
   };
 

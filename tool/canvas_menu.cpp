@@ -51,6 +51,8 @@ void ShowCanvasMenu(QPoint globalPosition) {
   // The menu has no parent, so a main window closed while it is open cannot take it along.
   const QPointer<DialogWindow> window = toolState.dialog;
   QMenu menu;
+  // The click that closes the menu does nothing else: it is not passed on to the canvas.
+  menu.setAttribute(Qt::WA_NoMouseReplay);
   FillCanvasMenu(menu);
   const QAction* picked = menu.exec(globalPosition);
   if (picked && window) {

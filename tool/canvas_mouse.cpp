@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "canvas/canvas_engine.h"
 #include "platform/dialog_window.h"
@@ -101,9 +102,10 @@ std::int32_t TurnedDegrees(int notches) {
   return static_cast<std::int32_t>(std::clamp(ShownWholeDegrees() + notches * kDegreesPerNotch, kMinInt32, kMaxInt32));
 }
 
-// Each notch is one step.
+// Each notch is one step, or part of the drag's step during a Ctrl-drag.
 void TurnAndRestamp(int notches) {
-  const CanvasStep step;
+  std::optional<CanvasStep> step;
+  if (!InDragStep()) step.emplace();
   const std::int32_t degrees = TurnedDegrees(notches);
   WriteAngleLabel(degrees, 15);
   toolState.angle = DegreesToRadians(degrees);

@@ -92,10 +92,16 @@ void BeginDragStep() {
 }
 
 void EndDragStep() {
-  if (!TheSteps().dragging) return;
-  TheSteps().dragging = false;
+  Steps& steps = TheSteps();
+  if (!steps.dragging) return;
+  steps.dragging = false;
+  // A Ctrl-click released without a stamp only moved the target, which nothing shows: no step.
+  CanvasControl* canvas = Canvas();
+  if (canvas && !steps.history.PictureChanged(canvas->target().picture)) steps.history.Discard();
   EndCanvasStep();
 }
+
+bool InDragStep() { return TheSteps().dragging; }
 
 bool CanUndo() { return TheSteps().history.CanUndo(); }
 bool CanRedo() { return TheSteps().history.CanRedo(); }

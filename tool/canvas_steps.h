@@ -28,9 +28,11 @@ class CanvasStep {
   CanvasStep& operator=(const CanvasStep&) = delete;
 };
 
-// A Ctrl-drag is one step from the press to the release.
+// A Ctrl-drag is one step from the press to the release, wheel notches during it included; a
+// Ctrl-click released without drawing anything is none.
 void BeginDragStep();
 void EndDragStep();
+bool InDragStep();
 
 bool CanUndo();
 bool CanRedo();

@@ -40,7 +40,7 @@ void OpenHelp() {
   const QString address = HelpAddress();
   if (ShellOpen(toolState.dialog, address)) return;
   const QString text = QStringLiteral("The help page could not be opened:\n%1\nNo program to open it was found.");
-  MessageBoxW(toolState.dialog, text.arg(address), QStringLiteral("Help"), MB_OK);
+  MessageBoxW(toolState.dialog, text.arg(address), QStringLiteral("Help"), MB_OK | MB_ICONINFORMATION);
 }
 
 void ClearCanvas() { ClearTarget(kDefaultColor, 0); }

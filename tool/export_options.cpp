@@ -1,10 +1,13 @@
 #include "tool/export_options.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "common/file_name_text.h"
 #include "sheet/colour_text.h"
 #include "sheet/rotation_export.h"
 #include "tool/rotation_turns.h"
@@ -17,7 +20,65 @@ const QString kZoomOption = QStringLiteral("zoom");
 const QString kKeyOption = QStringLiteral("key");
 const QString kFramesOption = QStringLiteral("frames");
 const QString kOutputOption = QStringLiteral("output");
+const QString kFormatOption = QStringLiteral("format");
+const QString kPaddingOption = QStringLiteral("padding");
+const QString kPowerOfTwoOption = QStringLiteral("power-of-two");
+const QString kDirectionOption = QStringLiteral("direction");
+const QString kNoSheetOption = QStringLiteral("no-sheet");
+const QString kPixelArtOption = QStringLiteral("pixel-art");
+const QString kPreviewOption = QStringLiteral("preview");
+const QString kFrameMsOption = QStringLiteral("frame-ms");
 constexpr int kUsageErrorStatus = 2;
+
+// Every option of the export, as --help lists them. The first is the one that asks for an export;
+// all others go with it only. --format is the one that may be given more than once.
+const QList<QCommandLineOption>& ExportOptions() {
+  static const QList<QCommandLineOption> options{
+      {kExportOption, QStringLiteral("Write N turns of SPRITE as a rotation sheet, without a window."),
+       QStringLiteral("N")},
+      {kFirstOption, QStringLiteral("Angle of the first turn in degrees (default 0)."), QStringLiteral("DEGREES")},
+      {kDirectionOption, QStringLiteral("Which way the turns go: clockwise (default) or counterclockwise."),
+       QStringLiteral("WAY")},
+      {kZoomOption, QStringLiteral("Zoom of the export in percent (default 100)."), QStringLiteral("PERCENT")},
+      {kKeyOption, QStringLiteral("Transparent colour as #RRGGBB (default #000000)."), QStringLiteral("COLOR")},
+      {kFramesOption, QStringLiteral("Also write each turn as a file of its own, NAME_00.png ...")},
+      {kNoSheetOption, QStringLiteral("With --frames: write the frames only, no sheet.")},
+      {kFormatOption,
+       QStringLiteral("Description to write: json-array (default, NAME.json), json-hash (NAME.json), godot "
+                      "(Godot 4, NAME.tres), godot3 (NAME.tres) or libgdx (NAME.atlas); may be given more than "
+                      "once."),
+       QStringLiteral("NAME")},
+      {kPaddingOption, QStringLiteral("Transparent pixels between the cells and around the sheet (default 0)."),
+       QStringLiteral("N")},
+      {kPowerOfTwoOption, QStringLiteral("Round the sheet's sides up to powers of two.")},
+      {kPixelArtOption,
+       QStringLiteral("Turn as pixel art: zoom by whole pixels, keep one-pixel lines whole, add no colour.")},
+      {kOutputOption, QStringLiteral("The sheet to write; its descriptions are written beside it as NAME.json ..."),
+       QStringLiteral("SHEET.png")},
+      {kPreviewOption,
+       QStringLiteral("Also write the frames as an endlessly looping animation: FILE.gif, FILE.png (APNG) or "
+                      "FILE.webp."),
+       QStringLiteral("FILE")},
+      {kFrameMsOption, QStringLiteral("With --preview: how long each frame shows, in milliseconds (default 50)."),
+       QStringLiteral("N")},
+  };
+  return options;
+}
+
+// The text as a reason quotes it: control characters written out, so that the reason stays one line.
+QString Shown(const QString& text) {
+  QString shown;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) {
+      shown += QStringLiteral("\\n");
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 // Reads the export's options one by one, each from its text or its default; the first option
 // that does not read leaves the reason, and the values read after it do not matter.
@@ -34,7 +95,7 @@ class OptionReader {
                  .arg(option, QString::fromLatin1(what))
                  .arg(low)
                  .arg(high)
-                 .arg(Text(option, fallback)));
+                 .arg(Shown(Text(option, fallback))));
     }
     return value;
   }
@@ -43,15 +104,40 @@ class OptionReader {
     bool ok = false;
     const double value = Text(option, QStringLiteral("0")).toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-      Refuse(QStringLiteral("--%1 takes an angle in degrees, not '%2'").arg(option, parser_.value(option)));
+      Refuse(QStringLiteral("--%1 takes an angle in degrees, not '%2'").arg(option, Shown(parser_.value(option))));
     }
     return value;
   }
 
   COLORREF Colour(const QString& option, const QString& fallback) {
     const std::optional<COLORREF> colour = ParseColourText(Text(option, fallback));
-    if (!colour) Refuse(QStringLiteral("--%1 takes a colour as #RRGGBB, not '%2'").arg(option, parser_.value(option)));
+    if (!colour) {
+      Refuse(QStringLiteral("--%1 takes a colour as #RRGGBB, not '%2'").arg(option, Shown(parser_.value(option))));
+    }
     return colour.value_or(0);
+  }
+
+  // Whether the option's word is `yes` (true) or `no` (false), `yes` when it is not given.
+  bool Choice(const QString& option, const QString& yes, const QString& no) {
+    const QString word = Text(option, yes);
+    if (word != yes && word != no) Refuse(QStringLiteral("--%1 takes %2 or %3, not '%4'").arg(option, yes, no, Shown(word)));
+    return word == yes;
+  }
+
+  std::vector<DescriptionFormat> Formats(const QString& option) {
+    std::vector<DescriptionFormat> formats;
+    for (const QString& name : parser_.values(option)) {
+      const std::optional<DescriptionFormat> format = FormatNamed(name);
+      if (format) {
+        formats.push_back(*format);
+        continue;
+      }
+      QStringList names;
+      for (DescriptionFormat known : AllDescriptionFormats()) names << FormatName(known);
+      Refuse(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, names.join(QStringLiteral(", ")), Shown(name)));
+    }
+    if (formats.empty()) formats.push_back(DescriptionFormat::kJsonArray);
+    return formats;
   }
 
   void Refuse(const QString& reason) {
@@ -74,36 +160,88 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   RotationExport request;
   const int frames = read.Whole(kExportOption, QString(), kMinExportFrames, kMaxExportFrames, "a number of frames");
   const long double first = read.Degrees(kFirstOption);
+  const bool clockwise = read.Choice(kDirectionOption, QStringLiteral("clockwise"), QStringLiteral("counterclockwise"));
   request.zoomPercent =
       read.Whole(kZoomOption, QStringLiteral("100"), kMinExportZoom, kMaxExportZoom, "a whole percentage");
   request.key = read.Colour(kKeyOption, QStringLiteral("#000000"));
+  request.formats = read.Formats(kFormatOption);
+  request.padding =
+      read.Whole(kPaddingOption, QStringLiteral("0"), kMinExportPadding, kMaxExportPadding, "a number of pixels");
+  request.powerOfTwo = parser.isSet(kPowerOfTwoOption);
+  request.pixelArt = parser.isSet(kPixelArtOption);
+  request.writeFrames = parser.isSet(kFramesOption);
+  request.writeSheet = !parser.isSet(kNoSheetOption);
+  if (!request.writeSheet && !request.writeFrames) read.Refuse(QStringLiteral("--no-sheet goes with --frames only"));
+  request.preview = parser.value(kPreviewOption);
+  request.frameMs =
+      read.Whole(kFrameMsOption, QString::number(kDefaultFrameMs), kMinFrameMs, kMaxFrameMs, "a time in milliseconds");
+  if (parser.isSet(kPreviewOption) && request.preview.isEmpty()) read.Refuse(QStringLiteral("--preview names no file"));
+  if (parser.isSet(kFrameMsOption) && !parser.isSet(kPreviewOption)) {
+    read.Refuse(QStringLiteral("--frame-ms goes with --preview only"));
+  }
   request.output = parser.value(kOutputOption);
   if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
   if (sprite.isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
   problem = read.problem();
   if (!problem.isEmpty()) return std::nullopt;
   request.spritePath = sprite;
-  request.turns = RotationTurns(frames, first, true);
-  request.writeFrames = parser.isSet(kFramesOption);
+  request.turns = RotationTurns(frames, first, clockwise);
   return request;
 }
 
-void PrintLine(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text + QLatin1Char('\n')), stream); }
+// Names in the text go out as the file system's bytes.
+void PrintLine(std::FILE* stream, const QString& text) {
+  std::fputs(NativeFileName(text + QLatin1Char('\n')).constData(), stream);
+}
+
+// A wrong command line of the export, refused as the parser refuses others; empty when there is
+// none: an option of the export without --export-rotations, or one that takes a single value
+// given more than once.
+QString WrongCommandLine(const QCommandLineParser& parser) {
+  const bool exporting = parser.isSet(kExportOption);
+  for (const QCommandLineOption& option : ExportOptions()) {
+    const QString name = option.names().first();
+    if (!parser.isSet(name)) continue;
+    if (!exporting) return QStringLiteral("--%1 goes with --%2 only").arg(name, kExportOption);
+    const bool single = !option.valueName().isEmpty() && name != kFormatOption;
+    if (single && parser.values(name).size() > 1) return QStringLiteral("--%1 is given more than once").arg(name);
+  }
+  return {};
+}
+
+// Shows the export's progress on standard error, in place on one line, when it is a terminal.
+class TerminalProgress {
+ public:
+  TerminalProgress() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  ~TerminalProgress() {
+    if (printed_) std::fputs("\r\033[K", stderr);
+  }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  ExportProgress Report() {
+    if (!shown_) return {};
+    return [this](int done, int total) {
+      const int percent = total > 0 ? done * 100 / total : 100;
+      if (percent != percent_) {
+        percent_ = percent;
+        printed_ = true;
+        std::fprintf(stderr, "\r%s: exporting, %d %%", qPrintable(QCoreApplication::applicationName()), percent);
+        std::fflush(stderr);
+      }
+      return true;
+    };
+  }
+
+ private:
+  bool shown_;
+  bool printed_ = false;
+  int percent_ = -1;
+};
 
 }  // namespace
 
-void AddExportOptions(QCommandLineParser& parser) {
-  parser.addOptions({
-      {kExportOption, QStringLiteral("Write N turns of SPRITE as a rotation sheet, without a window."),
-       QStringLiteral("N")},
-      {kFirstOption, QStringLiteral("Angle of the first turn in degrees (default 0)."), QStringLiteral("DEGREES")},
-      {kZoomOption, QStringLiteral("Zoom of the export in percent (default 100)."), QStringLiteral("PERCENT")},
-      {kKeyOption, QStringLiteral("Transparent colour as #RRGGBB (default #000000)."), QStringLiteral("COLOR")},
-      {kFramesOption, QStringLiteral("Also write each turn as a file of its own, NAME_00.png ...")},
-      {kOutputOption, QStringLiteral("The sheet to write; its description is written beside it as NAME.json."),
-       QStringLiteral("SHEET.png")},
-  });
-}
+void AddExportOptions(QCommandLineParser& parser) { parser.addOptions(ExportOptions()); }
 
 bool AsksForExport(int argc, char** argv) {
   const QByteArray option = "--" + kExportOption.toLatin1();
@@ -122,21 +260,25 @@ void PrepareHeadlessExport() {
 
 std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite) {
   const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
-  if (!parser.isSet(kExportOption)) {
-    for (const QString& option : {kFirstOption, kZoomOption, kKeyOption, kFramesOption, kOutputOption}) {
-      if (!parser.isSet(option)) continue;
-      PrintLine(stderr, program + QStringLiteral("--%1 goes with --%2 only").arg(option, kExportOption));
-      return kUsageErrorStatus;
-    }
-    return std::nullopt;
+  if (const QString wrong = WrongCommandLine(parser); !wrong.isEmpty()) {
+    PrintLine(stderr, program + wrong);
+    return kUsageErrorStatus;
   }
+  if (!parser.isSet(kExportOption)) return std::nullopt;
   QString problem;
-  const std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
-  const ExportOutcome outcome = request ? ExportRotations(*request) : ExportOutcome{{}, problem};
+  std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
+  ExportOutcome outcome;
+  outcome.problem = problem;
+  if (request) {
+    TerminalProgress progress;
+    request->progress = progress.Report();
+    outcome = ExportRotations(*request);
+  }
   if (!outcome.problem.isEmpty()) {
     PrintLine(stderr, program + outcome.problem);
     return 1;
   }
   for (const QString& path : outcome.written) PrintLine(stdout, path);
+  for (const QString& note : outcome.notes) PrintLine(stderr, program + note);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The headless rotation export of the command line:
-//   rotamark --export-rotations N [--first DEGREES] [--zoom PERCENT] [--key #RRGGBB] [--frames]
-//            --output SHEET.png SPRITE
+//   rotamark --export-rotations N [--first DEGREES] [--direction clockwise|counterclockwise]
+//            [--zoom PERCENT] [--key #RRGGBB] [--frames [--no-sheet]] [--format NAME]...
+//            [--padding N] [--power-of-two] [--pixel-art] --output SHEET.png SPRITE
+//            [--padding N] [--power-of-two] [--preview FILE [--frame-ms N]] --output SHEET.png SPRITE
 // It opens no window and needs no window system.
 #pragma once
 
@@ -18,7 +20,8 @@ bool AsksForExport(int argc, char** argv);
 void PrepareHeadlessExport();
 // The exit status of a command line that is the export's, or nothing when the window is to open.
 // An export of `sprite` (the positional argument) prints each file written on standard output and
-// gives 0, or prints a one-line reason on standard error, writes nothing and gives 1. An option
-// of the export given without --export-rotations is refused on one line with status 2, as other
-// wrong command lines are.
+// gives 0, or prints a one-line reason on standard error, writes nothing and gives 1; while it
+// works, standard error shows its progress when it is a terminal. An option of the export given
+// without --export-rotations, or a single-valued one given twice, is refused on one line with
+// status 2, as other wrong command lines are.
 std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite);

@@ -1,6 +1,7 @@
 // rotamark: the interactive sprite stamper.
 #include <QApplication>
 
+#include "common/file_name_text.h"
 #include "platform/command_line.h"
 #include "tool/export_options.h"
 #include "tool/main_window.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   commandLine.AnswerHelpOrVersion(argc, argv);
   if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
-  toolOptions = commandLine.Parse(QApplication::arguments());
+  toolOptions = commandLine.Parse(ArgumentTexts(argc, argv));
   if (const std::optional<int> status = RunExportCommandLine(commandLine.parser(), toolOptions.sprite)) return *status;
   RunMainWindow();
   return 0;

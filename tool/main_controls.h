@@ -15,3 +15,7 @@ struct MainControls {
   CanvasControl* canvas = nullptr;  // ID_CANVAS
   QWidget* toolbar = nullptr;       // ID_TOOLBAR; BuildToolbar replaces it whole
 };
+
+// Gives the path box its standard edit menu, without the keys that the window takes before the
+// box sees them.
+void GivePathBoxItsMenu(QLineEdit* box);

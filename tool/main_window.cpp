@@ -1,14 +1,12 @@
 #include "tool/main_window.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
-#include <cmath>
 
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
+#include "platform/close_signals.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"
@@ -18,6 +16,7 @@
 #include "tool/canvas_steps.h"
 #include "tool/commands.h"
 #include "tool/ids.h"
+#include "tool/interface_font.h"
 #include "tool/session_picture.h"
 #include "tool/settings.h"
 #include "tool/sprite_drop.h"
@@ -31,8 +30,6 @@ namespace {
 constexpr int kRowTop = 60;
 constexpr int kCanvasTop = 90;
 constexpr int kBoxLeft = 80;
-constexpr int kAngleCharacters = 5;  // the longest angle text the label shows whole
-constexpr qreal kSmallestAnglePoints = 5;
 
 struct InstructionLine {
   int y;
@@ -57,37 +54,16 @@ MainControls CreateControls(DialogWindow* window) {
   auto* box = new QLineEdit(window);
   SetDlgCtrlID(box, ID_FILENAME);
   box->setGeometry(kBoxLeft, kRowTop, 400, 20);
+  GivePathBoxItsMenu(box);
 
   auto* canvas = new CanvasControl(window, ID_CANVAS);
   canvas->setGeometry(0, kCanvasTop, 400, 400);
   return {window, label, box, canvas, nullptr};
 }
 
-// Whether the widest angle text of up to five characters fits in `room` pixels of the label: the
-// label's prefix and five of the widest character that a number's text is made of.
-bool FitsWidestAngle(const QFont& font, const QWidget& label, int room) {
-  const QFontMetricsF metrics(font, &label);
-  qreal widest = 0;
-  for (const QChar character : QStringLiteral("0123456789-.E+ "))
-    widest = std::max(widest, metrics.horizontalAdvance(character));
-  return std::ceil(metrics.horizontalAdvance(QStringLiteral("Angle:  ")) + kAngleCharacters * widest) <= room;
-}
-
-// The angle label keeps its width. Tahoma fits every angle of up to five characters in it; the
-// faces that stand in where Tahoma is missing are wider, so the label's font gets smaller, half a
-// point at a time, until the widest such angle fits.
-QFont AngleLabelFont(const QFont& interfaceFont, const QLabel& label) {
-  QFont font = interfaceFont;
-  const int room = label.contentsRect().width();
-  while (font.pointSizeF() > kSmallestAnglePoints && !FitsWidestAngle(font, label, room)) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-  }
-  return font;
-}
-
 void CreateInterfaceFont() {
-  toolState.font = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal, false);
-  toolState.angleLabel->setFont(AngleLabelFont(toolState.font, *toolState.angleLabel));
+  toolState.font = CreateTahomaFont();
+  toolState.angleLabel->setFont(AngleLabelFont(toolState.font));
   toolState.pathBox->setFont(toolState.font);
 }
 
@@ -142,7 +118,12 @@ DialogWindow* CreateMainWindow() {
   return window;
 }
 
-void RunMainWindow() { RunModalDialog(CreateMainWindow()); }
+void RunMainWindow() {
+  DialogWindow* window = CreateMainWindow();
+  // A logout, a closed terminal or Ctrl+C closes the window, so the run ends through its shut-down.
+  CloseOnEndSignals(window);
+  RunModalDialog(window);
+}
 
 LRESULT MainWindowCallback(HWND, unsigned message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -9,7 +9,8 @@ class DialogWindow;
 // Creates the main window and its three own controls, hidden, with the creation geometry, and
 // starts ToolState afresh.
 DialogWindow* CreateMainWindow();
-// Creates the main window and runs it until it is destroyed.
+// Creates the main window and runs it until it is destroyed; the signals that ask the program to
+// end close it.
 void RunMainWindow();
 
 LRESULT MainWindowCallback(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);

@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include "canvas/canvas_control.h"
 #include "platform/dialog_window.h"
@@ -20,17 +22,26 @@ namespace {
 constexpr QPoint kSaveDialogOffset{100, 100};
 constexpr int kJpegQuality = 95;
 
+// The format that the name's suffix stands for; empty for a suffix of none of them.
 QByteArray FormatForName(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return QByteArrayLiteral("JPEG");
   if (suffix == QLatin1String("bmp")) return QByteArrayLiteral("BMP");
-  return QByteArrayLiteral("PNG");
+  if (suffix == QLatin1String("png")) return QByteArrayLiteral("PNG");
+  return {};
 }
 
-// The folder the save dialog last wrote to in this run; empty before the first save.
-QString& LastSaveFolder() {
-  static QString folder;
-  return folder;
+// The folder the save dialog last wrote to in this run, kept with the main window; empty before
+// the first save.
+constexpr char kLastSaveFolder[] = "lastSaveFolder";
+
+// Where the save dialog opens: the folder last written to, at first the user's Pictures folder, or
+// the home folder where there is none.
+QString SaveDialogFolder() {
+  const QString last = toolState.dialog ? toolState.dialog->property(kLastSaveFolder).toString() : QString();
+  if (!last.isEmpty()) return last;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 }  // namespace
@@ -48,10 +59,12 @@ QImage VisibleCanvasPicture() {
 bool CanExportPicture() { return !VisibleCanvasPicture().isNull(); }
 
 QString WritePictureFile(const QImage& picture, const QString& path) {
+  const QByteArray format = FormatForName(path);
+  if (format.isEmpty()) return QStringLiteral("the name does not end in .png, .jpg, .jpeg or .bmp");
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, FormatForName(path));
+  QImageWriter writer(&buffer, format);
   if (writer.format() == "JPEG") writer.setQuality(kJpegQuality);
   if (!writer.write(picture)) return writer.errorString();
   // Qt's JPEG writer reports success on a file it could not finish, so the bytes are made in
@@ -64,10 +77,10 @@ void SavePictureAs() {
   if (picture.isNull()) return;
   const QPointer<DialogWindow> window = toolState.dialog;
   const QString path =
-      GetSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-                      QStringLiteral("png"), LastSaveFolder(), kSaveDialogOffset);
+      GetTypedSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
+                           SaveDialogFolder(), kSaveDialogOffset);
   if (path.isEmpty()) return;
-  LastSaveFolder() = QFileInfo(path).absolutePath();
+  if (window) window->setProperty(kLastSaveFolder, QFileInfo(path).absolutePath());
   const QString failure = WritePictureFile(picture, path);
   if (failure.isEmpty() || !window) return;
   MessageBoxW(window, QStringLiteral("The picture could not be saved as %1:\n%2").arg(path, failure),

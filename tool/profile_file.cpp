@@ -1,5 +1,6 @@
 #include "tool/profile_file.h"
 
+#include "common/file_name_text.h"
 #include "platform/file_replace.h"
 
 #include <QFile>
@@ -52,11 +53,12 @@ bool SameName(QByteArrayView a, QByteArrayView b) {
                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-// The text as UTF-8 on one line: it ends at a NUL, and line breaks become blanks.
+// The text as UTF-8 on one line, bytes of a file name kept as they were: it ends at a NUL, and
+// line breaks become blanks.
 QByteArray SingleLineUtf8(QString text) {
   const qsizetype nul = text.indexOf(QChar(u'\0'));
   if (nul >= 0) text.truncate(nul);
-  return text.replace(u'\r', u' ').replace(u'\n', u' ').toUtf8();
+  return NativeFileName(text.replace(u'\r', u' ').replace(u'\n', u' '));
 }
 
 QByteArray NameUtf8(const QString& name) { return SingleLineUtf8(name).trimmed(); }
@@ -65,7 +67,7 @@ QString ValueText(QByteArrayView line, qsizetype valueStart) {
   line.chop(line.endsWith('\n') ? 1 : 0);
   QByteArrayView raw = line.sliced(valueStart).trimmed();
   if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.sliced(1, raw.size() - 2);
-  QString text = QString::fromUtf8(raw);
+  QString text = FileNameText(raw.toByteArray());
   if (text.size() > ProfileDocument::kMaxValueLength) {
     text.truncate(ProfileDocument::kMaxValueLength);
     // Never leave half of a surrogate pair at the cut.

@@ -6,8 +6,8 @@ std::vector<FrameTurn> RotationTurns(int frames, long double firstDegrees, bool 
   std::vector<FrameTurn> turns;
   const long double step = (clockwise ? 360.0L : -360.0L) / frames;
   for (int k = 0; k < frames; ++k) {
-    const long double degrees = firstDegrees + k * step;
-    turns.push_back({degrees, DegreesToRadians(degrees)});
+    const float held = static_cast<float>(firstDegrees + k * step);
+    turns.push_back({held, DegreesToRadians(held)});
   }
   return turns;
 }

@@ -1,19 +1,16 @@
 #include "tool/session_picture.h"
 
 #include "canvas/canvas_engine.h"
-#include "common/program_path.h"
 #include "platform/dialog_window.h"
 #include "platform/file_system.h"
 #include "tool/ids.h"
 #include "tool/settings.h"
 #include "tool/tool_state.h"
+#include "tool/user_files.h"
 
-QString SessionPicturePath() { return QStringLiteral("sprites/session.bmp"); }
+QString SessionPicturePath() { return SessionPictureFile(); }
 
-void EnsurePictureFolder() {
-  const QString folder = ProgramFolder() + QStringLiteral("sprites");
-  if (!FolderExists(folder)) CreateFolder(folder);
-}
+void EnsurePictureFolder() { PrepareUserFileFolders(); }
 
 void DiscardStaleSessionPicture() {
   if (!FileExists(SettingsFilePath()) && FileExists(SessionPicturePath())) DeleteFileAt(SessionPicturePath());

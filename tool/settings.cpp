@@ -22,6 +22,7 @@
 #include "platform/screens.h"
 #include "tool/profile_file.h"
 #include "tool/tool_state.h"
+#include "tool/user_files.h"
 
 namespace {
 
@@ -285,7 +286,16 @@ void Save() {
 
 }  // namespace
 
-QString SettingsFilePath() { return ProgramFolder() + ProgramName() + QStringLiteral(".ini"); }
+QString SettingsFilePath() { return SettingsFolder() + ProgramName() + QStringLiteral(".ini"); }
+
+void ReplaceSpritePath(const QString& from, const QString& to) {
+  const QString path = SettingsFilePath();
+  ProfileDocument file = ProfileDocument::Load(path);
+  const QString fileName = QStringLiteral("FileName");
+  if (file.value(kSection, fileName, QString()) != from) return;
+  file.setValue(kSection, fileName, to);
+  file.Save(path);
+}
 
 void ExchangeSettings(const QString& mode) {
   if (mode == QLatin1String("get")) Load();

@@ -4,18 +4,38 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <optional>
 
+#include <sys/stat.h>
+
+#include "common/file_name_text.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_mouse.h"
 #include "tool/tool_state.h"
 
 namespace {
 
-// The local file a drag carries first, or an empty text when it carries none.
+// The file system's bytes of the local file that `url` names, or nothing for another kind of
+// address or another host's file. The bytes are the address's own, which need not be valid text.
+std::optional<QByteArray> LocalFileBytes(const QUrl& url) {
+  if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  const QString host = url.host();
+  if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+bool IsRegularFile(const QByteArray& native) {
+  struct stat status {};
+  return !native.isEmpty() && ::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The existing local regular file a drag carries first, or an empty text when it carries none. A
+// name whose bytes are not valid UTF-8 keeps them (see file_name_text.h).
 QString DroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
-  return urls.isEmpty() || !urls.first().isLocalFile() ? QString() : urls.first().toLocalFile();
+  const std::optional<QByteArray> native = urls.isEmpty() ? std::nullopt : LocalFileBytes(urls.first());
+  return native && IsRegularFile(*native) ? FileNameText(*native) : QString();
 }
 
 // Stamps the sprite as a plain click at `at` does: the press stamps, the release hands the focus

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/file_name_text.h"
 #include "common/number_text.h"
 #include "common/program_path.h"
 #include "common/text_value.h"
@@ -30,7 +31,7 @@ void TakeSpritePathFromBox() {
 
 void StampCurrentSprite() {
   static SpriteProblemReport report;
-  const std::string path = toolState.spritePath.toLocal8Bit().toStdString();
+  const std::string path = NativeFileName(toolState.spritePath).toStdString();
   const int beeps = BeepCount();
   StampSprite(toolState.dialog, ID_CANVAS, path, toolState.angle, toolState.target, toolState.centered,
               toolState.transparentColor, toolState.showOutlines, toolState.zoomPercent, toolState.lastStampRect,

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -10,6 +11,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_engine.h"
@@ -109,6 +111,26 @@ QString RecordText(const NMTTDISPINFOW& record) {
   return QString::fromUtf16(record.szText, end - record.szText);
 }
 
+// A command given from a toolbar button may wait in a local event loop (a confirmation box, a
+// dialog), in which further buttons are clicked, and may replace the toolbar. The button code of
+// every click under way goes on after its command returns, so a replaced toolbar is deleted only
+// once no click is under way any more.
+struct ToolbarClicks {
+  int underWay = 0;
+  std::vector<QPointer<QWidget>> retired;
+};
+
+ToolbarClicks& Clicks() {
+  static ToolbarClicks clicks;
+  return clicks;
+}
+
+void DeleteRetiredToolbars() {
+  for (const QPointer<QWidget>& toolbar : std::exchange(Clicks().retired, {})) {
+    if (toolbar) toolbar->deleteLater();
+  }
+}
+
 int ButtonWidth(const QToolButton& button) {
   const int captionWidth = button.fontMetrics().horizontalAdvance(button.text());
   return std::max(captionWidth, button.iconSize().width()) + kButtonPadding;
@@ -152,7 +174,9 @@ class ToolbarControl final : public QWidget {
     // The command may destroy this toolbar, so the handler keeps copies of what it sends.
     QObject::connect(button, &QToolButton::clicked, this,
                      [window = window_, command = entry.command, toolbar = reinterpret_cast<LPARAM>(this)] {
+                       ++Clicks().underWay;
                        window->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(command), 0), toolbar);
+                       if (--Clicks().underWay == 0) DeleteRetiredToolbars();
                      });
     items_.push_back({button, ButtonWidth(*button)});
     rowHeight_ = std::max(rowHeight_, button->sizeHint().height());
@@ -253,10 +277,11 @@ void DestroyToolbar() {
   if (!toolbar) return;
   // The command that replaces the toolbar may come from one of its own buttons, whose event
   // handling goes on after the command returns: the old toolbar leaves the window at once and is
-  // deleted only once that event has finished.
+  // deleted only once that event, and every click under way around it, has finished.
   SetDlgCtrlID(toolbar, 0);
   toolbar->hide();
-  toolbar->deleteLater();
+  Clicks().retired.emplace_back(toolbar);
+  if (Clicks().underWay == 0) DeleteRetiredToolbars();
 }
 
 void SyncToolbarChecks() {

@@ -20,6 +20,7 @@ struct IconCase {
 
 const IconCase kIconCases[] = {
     {"logo", {16, 24, 32, 48, 64, 128, 256}},
+    {"spinmark", {16, 24, 32, 48, 64, 128, 256}},
     {"xopen", {24}},
     {"xclear", {24}},
     {"xreset", {24}},

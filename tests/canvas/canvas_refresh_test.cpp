@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <functional>
 #include <random>
 
@@ -50,6 +51,11 @@ class Refresh : public CanvasFixture {
     CanvasFixture::SetUp();
     canvas = AddCanvas(QSize(20, 16), kCanvasId, QPoint(4, 3));
     ShowWindow();
+    // On X11 the canvas has a native window of its own, exposed after its top-level window.
+    if (QWindow* own = canvas->windowHandle()) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(own));
+    }
+    QCoreApplication::processEvents();
     SelectTarget(window.get(), kCanvasId, true);
     RefreshCanvas();
     recorder = std::make_unique<PaintRecorder>(canvas);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "platform/module_path.h"
 
@@ -41,6 +45,40 @@ TEST_F(ProgramPath, FolderAndNameOfModuleFile) {
 TEST_F(ProgramPath, RunningTestProgram) {
   EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
   EXPECT_EQ(ProgramName(), QStringLiteral("program_path_test"));
+}
+
+// Beside the program only in a folder of the user's own outside the system's prefixes; a folder
+// that is missing counts as not the user's.
+TEST_F(ProgramPath, FilesBesideTheProgramOnlyInTheUsersOwnFolder) {
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  struct Case {
+    QString path;
+    bool beside;
+  };
+  const Case cases[] = {
+      {own.path() + QStringLiteral("/rotamark"), true},
+      {own.path() + QStringLiteral("/missing/rotamark"), false},
+      {QStringLiteral("/usr/lib/rotamark/rotamark"), false},
+      {QStringLiteral("/usr/local/lib/rotamark/rotamark"), false},
+      {QStringLiteral("/opt/rotamark/rotamark"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    OverrideModuleFileName(c.path);
+    EXPECT_EQ(KeepsFilesBesideProgram(), c.beside);
+  }
+}
+
+// Root owns the program folder of a system-wide install; an ordinary user's is someone else's.
+TEST_F(ProgramPath, SomeoneElsesFolderKeepsTheFilesElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder away needs root";
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  ASSERT_EQ(::chown(QFile::encodeName(other.path()).constData(), 65534, 65534), 0);
+  OverrideModuleFileName(other.path() + QStringLiteral("/rotamark"));
+  EXPECT_FALSE(KeepsFilesBesideProgram());
+  ASSERT_EQ(::chown(QFile::encodeName(other.path()).constData(), 0, 0), 0);
 }
 
 }  // namespace

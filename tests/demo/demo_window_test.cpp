@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "demo/demo_state.h"
 #include "demo/demo_window.h"
@@ -62,6 +63,19 @@ TEST_F(DemoWindowTest, StartsAsSpinmarkWithAFullCanvasAsTarget) {
   EXPECT_EQ(demoState.center.y, 100);
   EXPECT_EQ(demoState.zoomPercent, 100);
   EXPECT_EQ(demoState.spritePath, QStringLiteral("sprites/world.png"));
+}
+
+// The window shows spinmark's own logo, the one its desktop entry names, not the toolkit's default.
+TEST_F(DemoWindowTest, TheWindowShowsSpinmarksLogo) {
+  open();
+  const QIcon icon = window_->windowIcon();
+  for (const int size : {16, 32, 48}) {
+    SCOPED_TRACE(size);
+    const QImage expected = LoadIconImage(QStringLiteral("spinmark"), size);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+    EXPECT_NE(expected, LoadIconImage(QStringLiteral("logo"), size)) << "the picture is rotamark's";
+  }
 }
 
 TEST_F(DemoWindowTest, SizeFollowsTheClientAreaNeverBelowOnePixel) {

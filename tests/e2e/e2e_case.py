@@ -139,15 +139,16 @@ class E2ETestCase(unittest.TestCase):
         self.addCleanup(self.folder.cleanup)
         self.sprite = SpriteGeometry(self.folder.file("sprites", "world.png"))
 
-    def start(self, name, cwd=None, executable=None, environment=None, arguments=()):
-        """Starts a program; `environment` adds to or overrides the session's variables."""
+    def start(self, name, cwd=None, executable=None, environment=None, arguments=(), command=()):
+        """Starts a program; `environment` adds to or overrides the session's variables, `command`
+        starts it through another program."""
         program = RunningProgram(self.session, executable or self.folder.file(name), cwd or self.folder.path,
-                                 environment, arguments)
+                                 environment, arguments, command)
         self.addCleanup(program.stop)
         return program
 
-    def start_rotamark(self, cwd=None, executable=None, environment=None, arguments=()):
-        program = self.start("rotamark", cwd, executable, environment, arguments)
+    def start_rotamark(self, cwd=None, executable=None, environment=None, arguments=(), command=()):
+        program = self.start("rotamark", cwd, executable, environment, arguments, command)
         program.window = program.wait_for_window(MAIN_TITLE)
         return ToolWindow(program)
 

@@ -44,10 +44,12 @@ class ProgramFolder:
 
 
 class RunningProgram:
-    def __init__(self, session, executable, cwd, environment=None, arguments=()):
+    def __init__(self, session, executable, cwd, environment=None, arguments=(), command=()):
+        """`command` goes before the executable, to start it through another program."""
         self.session = session
         self._log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable, *arguments], cwd=cwd, env=dict(session.environment(), **(environment or {})),
+        self.process = subprocess.Popen([*command, executable, *arguments], cwd=cwd,
+                                        env=dict(session.environment(), **(environment or {})),
                                         stdout=self._log, stderr=subprocess.STDOUT,
                                         preexec_fn=end_with_parent)
         self.window = None

@@ -47,3 +47,22 @@ class KeepWorkTest(E2ETestCase):
                              "the dropped sprite alone, stamped at the drop point")
         tool.program.close()
         self.assertEqual(os.path.realpath(sprite), os.path.realpath(self.settings()["FileName"]))
+
+
+class MenuClickTest(E2ETestCase):
+    def test_a_click_that_closes_a_menu_does_nothing_else(self):
+        tool = self.start_first_run()
+        client = tool.program.client_rect()
+        # where the menu is opened: on the canvas, and in the path box beside the angle label
+        openings = [("canvas menu", tool.screen_point(300, 200)), ("path box menu", (client.x + 200, client.y + 70))]
+        for name, point in openings:
+            with self.subTest(menu=name):
+                before = tool.canvas_picture()
+                windows = len(tool.program.windows(""))
+                tool.program.click(*point, button=3)
+                wait_until(lambda: len(tool.program.windows("")) > windows, 10, "the %s" % name)
+                tool.click(60, 250)
+                wait_until(lambda: len(tool.program.windows("")) == windows, 10, "the %s closed" % name)
+                tool.program.send_keys("ctrl+h")  # something that repaints, so a stamp would show
+                tool.wait_for_canvas(lambda picture: True, "the canvas after the click")
+                self.assertEqual(before, tool.canvas_picture(), "the click that closed the %s stamped" % name)

@@ -4,6 +4,7 @@ taken from the tool, Enter to export, and a sheet whose first cell is the stamp 
 import filecmp
 import json
 import os
+import pty
 import re
 import subprocess
 import tempfile
@@ -77,10 +78,88 @@ class RotationExportTest(E2ETestCase):
         tool.program.close()
 
 
+class TerminalProgressTest(unittest.TestCase):
+    """The headless export shows how far it has come on standard error when that is a terminal,
+    and keeps standard error silent otherwise."""
+
+    def export(self, stderr):
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-progress-")
+        self.addCleanup(scratch.cleanup)
+        program = os.path.join(built_programs_folder(), "rotamark")
+        return subprocess.run([program, "--export-rotations", "90", "--zoom", "200", "--output",
+                               os.path.join(scratch.name, "p.png"), os.path.join(built_programs_folder(), "sprites",
+                                                                                   "world.png")],
+                              stdout=subprocess.PIPE, stderr=stderr, timeout=60,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+    def test_progress_on_a_terminal(self):
+        controller, terminal = pty.openpty()
+        try:
+            result = self.export(terminal)
+            os.close(terminal)
+            terminal = -1
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 4096)
+                except OSError:  # the terminal's other end is closed: all is read
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(controller)
+            if terminal >= 0:
+                os.close(terminal)
+        self.assertEqual(0, result.returncode)
+        self.assertIn(b"\rrotamark: exporting, 0 %", shown)
+        self.assertIn(b"\rrotamark: exporting, 100 %", shown)
+        self.assertTrue(shown.endswith(b"\r\x1b[K"), "the progress line is not cleared at the end: %r" % shown[-40:])
+        self.assertEqual(2, len(result.stdout.splitlines()), "the files written go to standard output")
+
+    def test_no_progress_into_a_pipe(self):
+        result = self.export(subprocess.PIPE)
+        self.assertEqual((0, b""), (result.returncode, result.stderr))
+
+
+class NonUtf8NamesTest(unittest.TestCase):
+    """Sprite and output names whose bytes are not valid UTF-8 reach the file system unchanged."""
+
+    def test_names_keep_their_bytes(self):
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-bytes-")
+        self.addCleanup(scratch.cleanup)
+        folder = os.fsencode(scratch.name)
+        sprite = os.path.join(folder, b"s\xff.png")
+        with open(os.path.join(os.fsencode(built_programs_folder()), b"sprites", b"world.png"), "rb") as source, \
+                open(sprite, "wb") as copy:
+            copy.write(source.read())
+        output = os.path.join(folder, b"o\xfe.png")
+        program = os.path.join(os.fsencode(built_programs_folder()), b"rotamark")
+        result = subprocess.run([program, b"--export-rotations", b"2", b"--frames", b"--format", b"libgdx",
+                                 b"--output", output, sprite], capture_output=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual((0, b""), (result.returncode, result.stderr))
+        written = [b"o\xfe.png", b"o\xfe.atlas", b"o\xfe_00.png", b"o\xfe_01.png"]
+        self.assertEqual([os.path.join(folder, name) for name in written], result.stdout.splitlines())
+        self.assertEqual(sorted(written + [b"s\xff.png"]), sorted(os.listdir(folder)))
+        with open(os.path.join(folder, b"o\xfe.atlas"), "rb") as atlas:
+            pages = [line for line in atlas.read().split(b"\n") if line.endswith(b".png")]
+        self.assertEqual([b"o\xfe.png"], pages, "the atlas names another sheet")
+
+        missing = subprocess.run([program, b"--export-rotations", b"2", b"--output", output,
+                                  os.path.join(folder, b"m\xff.png")], capture_output=True, timeout=60,
+                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(1, missing.returncode)
+        self.assertIn(b"m\xff.png does not exist", missing.stderr)
+
+
 class GuidePictureTest(unittest.TestCase):
-    def test_the_guide_beside_the_programs_shows_the_documentations_sheet(self):
+    def test_the_guide_beside_the_programs_shows_the_documentations_pictures(self):
         with open(os.path.join(built_programs_folder(), "rotamark-guide.html"), encoding="utf-8") as file:
             addresses = re.findall(r'<img src="data:image/png,([^"]*)"', file.read())
-        self.assertEqual(1, len(addresses), "the guide holds no picture of a sheet")
-        with open(os.path.join(os.environ["ROTAMARK_SOURCE"], "docs", "rotation-sheet.png"), "rb") as file:
-            self.assertEqual(file.read(), urllib.parse.unquote_to_bytes(addresses[0]))
+        pictures = []
+        for name in ("rotation-sheet.png", "pixel-art-turns.png"):
+            with open(os.path.join(os.environ["ROTAMARK_SOURCE"], "docs", name), "rb") as file:
+                pictures.append(file.read())
+        self.assertEqual(pictures, [urllib.parse.unquote_to_bytes(address) for address in addresses],
+                         "the guide does not hold the sheet and the pixel-art turns of the documentation")

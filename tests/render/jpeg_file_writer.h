@@ -1,5 +1,6 @@
 // JPEG files written through libjpeg itself, for the layouts Qt's writer does not offer: other
-// chroma sampling, grey with a sampling factor, restart markers and RGB colour.
+// chroma sampling, grey with a sampling factor, restart markers, RGB and CMYK colour, one scan
+// for each component and arithmetic coding.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +12,10 @@ struct JpegLayout {
   bool grey = false;   // one component, written from the image's grey values
   bool rgb = false;    // three components in RGB rather than YCbCr
   bool progressive = false;
-  int restartRows = 0;  // MCU rows between restart markers, 0 for none
+  int restartRows = 0;            // MCU rows between restart markers, 0 for none
+  bool cmyk = false;              // four components in CMYK, made from the image's colours
+  bool scanPerComponent = false;  // sequential, each component in a scan of its own
+  bool arithmetic = false;        // arithmetic coding rather than Huffman coding
 };
 
 // `image` (any format) as a JPEG file of quality 90 in that layout.

@@ -5,14 +5,19 @@
 #include "render/sprite_scale.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <array>
+#include <csetjmp>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <utility>
 
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
@@ -82,15 +87,27 @@ QByteArray Rows(int width, int height, int samples, const std::function<int(int,
   return rows;
 }
 
-// The rows with filter types 0 to 4 in turn; the samples stand for whatever they filter.
-QByteArray WithEveryFilter(QByteArray rows, int samples) {
+// The rows with filter type filterOf(y) each; the samples stand for whatever they filter.
+QByteArray WithFilters(QByteArray rows, int samples, const std::function<int(int)>& filterOf) {
   const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
-  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) rows[at] = static_cast<char>(y % 5);
+  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) {
+    rows[at] = static_cast<char>(filterOf(static_cast<int>(y)));
+  }
   return rows;
 }
 
-// The seven passes of an interlaced 8-bit RGB image, each pass's rows unfiltered.
-QByteArray InterlacedRows(int width, int height) {
+// Filter types 0 to 4 in turn.
+QByteArray WithEveryFilter(QByteArray rows, int samples) {
+  return WithFilters(std::move(rows), samples, [](int y) { return y % 5; });
+}
+
+// The Paeth filter type in every row, which are undone four and two at a time.
+QByteArray WithPaethEverywhere(QByteArray rows, int samples) {
+  return WithFilters(std::move(rows), samples, [](int) { return 4; });
+}
+
+// The seven passes of an interlaced image of `samples` bytes a pixel, each pass's rows unfiltered.
+QByteArray InterlacedRows(int width, int height, int samples = 3) {
   struct Pass {
     int x0, y0, dx, dy;
   };
@@ -102,7 +119,7 @@ QByteArray InterlacedRows(int width, int height) {
     for (int y = pass.y0; y < height; y += pass.dy) {
       rows.append('\0');
       for (int x = pass.x0; x < width; x += pass.dx) {
-        for (int c = 0; c < 3; ++c) rows.append(static_cast<char>(Sample(x, y, c)));
+        for (int c = 0; c < samples; ++c) rows.append(static_cast<char>(Sample(x, y, c)));
       }
     }
   }
@@ -167,19 +184,19 @@ const CorpusCase kCorpus[] = {
        return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4),
                        {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}, {"sRGB", QByteArray("\x00", 1)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaOfSrgbAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x00\xB1\x8F", 4)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaOneAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x01\x86\xA0", 4)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"Chromaticities", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"cHRM", QByteArray(32, '\x10')}});
@@ -191,14 +208,48 @@ const CorpusCase kCorpus[] = {
        icc += qCompress(QColorSpace(QColorSpace::AdobeRgb).iccProfile()).mid(4);
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"iCCP", icc}});
      },
-     Outcome::kQtOnly},
+     Outcome::kFast},
     {"GammaAlone", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3),
                        {{"gAMA", QByteArray("\x00\x01\x00\x00", 4)}});
      },
-     Outcome::kQtOnly},
-    {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kQtOnly},
+     Outcome::kFast},
+    {"QtSixteenBit", "png", [] { return Written(Pattern(QImage::Format_RGBA64), "png"); }, Outcome::kFast},
+    {"QtSixteenBitOpaque", "png", [] { return Written(Pattern(QImage::Format_RGBX64), "png"); }, Outcome::kFast},
+    {"QtSixteenBitGrey", "png", [] { return Written(Pattern(QImage::Format_Grayscale16), "png"); }, Outcome::kFast},
+    {"SixteenBitGrey", "png", [] { return PngBytes(kWidth, kHeight, 16, kGrey, 0, Rows(kWidth, kHeight, 2)); },
+     Outcome::kFast},
+    {"SixteenBitGreyKeyed", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 16, kGrey, 0, Rows(kWidth, kHeight, 2),
+                       {{"tRNS", Big16({Sample(3, 4, 0) << 8 | Sample(3, 4, 1)})}});
+     },
+     Outcome::kFast},
+    {"SixteenBitGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithEveryFilter(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"SixteenBitRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kRgb, 0, WithEveryFilter(Rows(kWidth, kHeight, 6), 6)); },
+     Outcome::kFast},
+    {"SixteenBitEveryValueUnderManyAlphas", "png",
+     [] {
+       return PngBytes(256, 256, 16, kRgba, 0, Rows(256, 256, 8, [](int x, int y, int c) {
+                         const int sample = c / 2 == 3 ? (y << 8 | (x ^ 0x5A)) : (x << 8 | y) ^ (c / 2 * 0x1357);
+                         return c % 2 == 0 ? sample >> 8 : sample & 0xFF;
+                       }));
+     },
+     Outcome::kFast},
+    // Qt 6.4 misreads it and the fast decoder does not take interlaced images: no decoder gives it.
+    {"SixteenBitRgbKeyedInterlaced", "png",
+     [] {
+       return PngBytes(kWidth, kHeight, 16, kRgb, 1, InterlacedRows(kWidth, kHeight, 6),
+                       {{"tRNS", Big16({0x1234, 0x5678, 0x9ABC})}});
+     },
+     Outcome::kNone},
+    {"SixteenBitRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kRgba, 0, WithEveryFilter(Rows(kWidth, kHeight, 8), 8)); },
+     Outcome::kFast},
     {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly},
     {"GreyKeyed", "png",
      [] {
@@ -243,6 +294,22 @@ const CorpusCase kCorpus[] = {
                        {{"PLTE", PaletteChunk(256)}});
      },
      Outcome::kFast},
+    {"PaethEverywhereRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 3), 3)); },
+     Outcome::kFast},
+    {"PaethEverywhereRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"PaethEverywhereGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 2), 2)); },
+     Outcome::kFast},
+    {"PaethEverywhereSixteenBitGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    // The image and the inflated rows share memory: narrow images put the rows at its edges.
+    {"OnePixelWideRgb", "png", [] { return PngBytes(1, kHeight, 8, kRgb, 0, Rows(1, kHeight, 3)); }, Outcome::kFast},
+    {"TwoPixelsWideGrey", "png", [] { return PngBytes(2, kHeight, 8, kGrey, 0, Rows(2, kHeight, 1)); }, Outcome::kFast},
+    {"OnePixelHighRgba", "png", [] { return PngBytes(kWidth, 1, 8, kRgba, 0, Rows(kWidth, 1, 4)); }, Outcome::kFast},
     {"UnknownFilterType", "png",
      [] {
        QByteArray rows = Rows(kWidth, kHeight, 3);
@@ -313,8 +380,10 @@ TEST_P(DecoderCorpus, GivesQtsPixels) {
   const QImage decoded = file.Decode();
   EXPECT_EQ(decoded.isNull(), c.outcome == Outcome::kNone);
   EXPECT_EQ(qt.isNull(), c.outcome == Outcome::kNone);
-  const QImage expected = ConvertedForScaling(qt);
-  EXPECT_TRUE(ConvertedForScaling(decoded) == expected);
+  // Qt tags some images with the colour space their chunks describe, a tag that no stamp reads:
+  // the pixels are compared.
+  const QImage expected = Untagged(ConvertedForScaling(qt));
+  EXPECT_TRUE(Untagged(ConvertedForScaling(decoded)) == expected);
   if (!qt.isNull()) {
     EXPECT_EQ(file.HeaderSize(), qt.size());
   }
@@ -349,14 +418,47 @@ enum class JpegCut {
   kBeforeLastScan  // right before its last scan begins, so one scan is missing whole
 };
 
+// A kind of JPEG file, whether the fast decoder takes it (the others go to Qt), and whether it
+// draws without its end marker: an arithmetic decoder reads zeros past its data as the format
+// prescribes, so a file of that kind cut anywhere reads like one lacking only the end marker.
+struct EndingKind {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  bool fast;
+  bool drawsWithoutEndMarker = true;
+};
+
 struct EndsEarlyCase {
   const char* name;
-  bool progressive;
   JpegCut cut;
   bool draws;
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingKind& kind) { return out << kind.name; }
 std::ostream& operator<<(std::ostream& out, const EndsEarlyCase& c) { return out << c.name; }
+
+const EndingKind kEndingKinds[] = {
+    {"Baseline", [] { return Written(Photo(), "jpeg"); }, true},
+    {"Progressive", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }); },
+     true},
+    {"ScanPerComponent", [] { return JpegBytes(Photo(), {.scanPerComponent = true}); }, true},
+    {"GreyScanPerComponent", [] { return JpegBytes(Photo(), {.grey = true, .scanPerComponent = true}); }, true},
+    {"Restarts", [] { return JpegBytes(Photo(), {.restartRows = 1}); }, true},
+    {"Grey", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); }, true},
+    {"Cmyk", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .cmyk = true}); }, false},
+    {"CmykProgressive",
+     [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .progressive = true, .cmyk = true}); }, false},
+    {"Arithmetic", [] { return JpegBytes(Photo(), {.arithmetic = true}); }, true, false},
+    {"ArithmeticProgressive", [] { return JpegBytes(Photo(), {.progressive = true, .arithmetic = true}); }, true,
+     false},
+    {"ArithmeticWithRestarts", [] { return JpegBytes(Photo(), {.restartRows = 1, .arithmetic = true}); }, true, false},
+};
+
+const EndsEarlyCase kEndings[] = {
+    {"WithoutEndMarker", JpegCut::kEndMarker, true},
+    {"CutInLastScan", JpegCut::kInLastScan, false},
+    {"WithoutLastScan", JpegCut::kBeforeLastScan, false},
+};
 
 QByteArray Cut(const QByteArray& whole, JpegCut cut) {
   const qsizetype lastScan = whole.lastIndexOf("\xFF\xDA");
@@ -369,16 +471,18 @@ QByteArray Cut(const QByteArray& whole, JpegCut cut) {
 }
 
 // The whole file and the file cut as the case says, in a temporary folder.
-class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {
+class JpegEndingEarly : public testing::TestWithParam<std::tuple<EndingKind, EndsEarlyCase>> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    const QByteArray whole =
-        Written(Photo(), "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(GetParam().progressive); });
+    const QByteArray whole = kind().bytes();
     ASSERT_TRUE(whole.endsWith("\xFF\xD9"));
     WriteBytes(wholePath_, whole);
-    WriteBytes(cutPath_, Cut(whole, GetParam().cut));
+    WriteBytes(cutPath_, Cut(whole, ending().cut));
   }
+  const EndingKind& kind() const { return std::get<0>(GetParam()); }
+  const EndsEarlyCase& ending() const { return std::get<1>(GetParam()); }
+  bool draws() const { return ending().draws && (ending().cut != JpegCut::kEndMarker || kind().drawsWithoutEndMarker); }
 
   QTemporaryDir folder_;
   const QString wholePath_ = folder_.filePath("whole.jpg");
@@ -388,11 +492,10 @@ class JpegEndingEarly : public testing::TestWithParam<EndsEarlyCase> {
 // A file whose image data are complete decodes to the whole file's pixels however it ends; one
 // cut inside its image data does not decode.
 TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
-  const EndsEarlyCase& c = GetParam();
   const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
   const QImage decoded = SpriteFile(cutPath_).Decode();
-  if (c.draws) {
+  if (draws()) {
     EXPECT_TRUE(decoded == expected);
   } else {
     EXPECT_TRUE(decoded.isNull());
@@ -402,28 +505,28 @@ TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
 // Decoding only the top rows of a file that ends early gives what decoding it whole gives there:
 // nothing when it is cut inside its image data, even far below those rows.
 TEST_P(JpegEndingEarly, DecodesItsTopRowsOnlyWhenItsImageDataAreComplete) {
-  const EndsEarlyCase& c = GetParam();
+  if (!kind().fast) GTEST_SKIP() << "Qt decodes this kind, always whole";
   const QImage expected = SpriteFile(wholePath_).Decode();
   ASSERT_FALSE(expected.isNull());
   const QRect topRows(0, 0, expected.width(), 8);
   SpriteFile cut(cutPath_);
-  ASSERT_TRUE(cut.DecodesParts());
+  if (!cut.DecodesParts()) {
+    EXPECT_FALSE(draws()) << "a file whose image data are complete has a header that reads";
+    return;
+  }
   const QImage decoded = cut.DecodePart(topRows);
-  if (c.draws) {
+  if (draws()) {
     EXPECT_TRUE(decoded == expected.copy(topRows));
   } else {
     EXPECT_TRUE(decoded.isNull());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, JpegEndingEarly,
-    testing::Values(EndsEarlyCase{"BaselineWithoutEndMarker", false, JpegCut::kEndMarker, true},
-                    EndsEarlyCase{"ProgressiveWithoutEndMarker", true, JpegCut::kEndMarker, true},
-                    EndsEarlyCase{"BaselineCutInItsScan", false, JpegCut::kInLastScan, false},
-                    EndsEarlyCase{"ProgressiveCutInItsLastScan", true, JpegCut::kInLastScan, false},
-                    EndsEarlyCase{"ProgressiveWithoutItsLastScan", true, JpegCut::kBeforeLastScan, false}),
-    [](const testing::TestParamInfo<EndsEarlyCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(KindsAndCuts, JpegEndingEarly,
+                         testing::Combine(testing::ValuesIn(kEndingKinds), testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<std::tuple<EndingKind, EndsEarlyCase>>& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
+                         });
 
 }  // namespace
 
@@ -466,6 +569,8 @@ const JpegKind kJpegKinds[] = {
     {"RgbColours", [] { return JpegBytes(Photo(), {.lumaAcross = 1, .lumaDown = 1, .rgb = true}); }},
     {"RestartEveryRow", [] { return JpegBytes(Photo(), {.restartRows = 1}); }},
     {"ProgressiveSampled422", [] { return JpegBytes(Photo(), {.lumaAcross = 2, .lumaDown = 1, .progressive = true}); }},
+    {"ScanPerComponent", [] { return JpegBytes(Photo(), {.scanPerComponent = true}); }},
+    {"Arithmetic", [] { return JpegBytes(Photo(), {.arithmetic = true}); }},
     {"OddSizeWithRestarts", [] { return JpegBytes(Pattern(QImage::Format_RGB32), {.restartRows = 2}); }},
 };
 
@@ -533,5 +638,91 @@ INSTANTIATE_TEST_SUITE_P(KindsAndParts, JpegPartCorpus,
                          [](const testing::TestParamInfo<std::tuple<JpegKind, PartCase>>& param) {
                            return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
                          });
+
+}  // namespace
+
+namespace {
+
+// 16-bit RGB images with a transparent colour, against libpng's own decode: its accurate 16-to-8
+// reduction, the transparent colour found at 16 bits.
+
+struct PngBuffer {
+  const QByteArray& bytes;
+  qsizetype at = 0;
+};
+
+void ReadFromBuffer(png_structp png, png_bytep data, png_size_t length) {
+  auto* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
+  if (buffer->bytes.size() - buffer->at < static_cast<qsizetype>(length)) png_error(png, "the file ends early");
+  std::memcpy(data, buffer->bytes.constData() + buffer->at, length);
+  buffer->at += static_cast<qsizetype>(length);
+}
+
+// The file as libpng decodes it to 8-bit RGBA, premultiplied as the stamp reads it.
+QImage LibpngDecode(const QByteArray& bytes) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  PngBuffer buffer{bytes};
+  QImage image;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &buffer, ReadFromBuffer);
+    png_read_info(png, info);
+    png_set_scale_16(png);
+    png_set_tRNS_to_alpha(png);
+    png_read_update_info(png, info);
+    EXPECT_EQ(png_get_channels(png, info), 4);
+    image = QImage(static_cast<int>(png_get_image_width(png, info)), static_cast<int>(png_get_image_height(png, info)),
+                   QImage::Format_RGBA8888);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.height(); ++y) rows.push_back(image.scanLine(y));
+    png_read_image(png, rows.data());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct KeyedCase {
+  const char* name;
+  std::array<int, 3> key;  // the transparent colour's samples
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyedCase& c) { return out << c.name; }
+
+// Samples that take every 16-bit value somewhere, the low byte apart from the high one.
+int WideSample(int x, int y, int c) { return (x * 997 + y * 7919 + c * 20011 + x * y * 31) & 0xFFFF; }
+
+QByteArray WideRows(int width, int height) {
+  return Rows(width, height, 6, [](int x, int y, int c) {
+    const int sample = WideSample(x, y, c / 2);
+    return c % 2 == 0 ? sample >> 8 : sample & 0xFF;
+  });
+}
+
+class SixteenBitKeyed : public testing::TestWithParam<KeyedCase> {};
+
+TEST_P(SixteenBitKeyed, GivesLibpngsPixels) {
+  const auto [r, g, b] = GetParam().key;
+  const QByteArray bytes = PngBytes(kWidth, kHeight, 16, kRgb, 0, WithEveryFilter(WideRows(kWidth, kHeight), 6),
+                                    {{"tRNS", Big16({r, g, b})}});
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("sprite.png");
+  WriteBytes(path, bytes);
+  const QImage expected = LibpngDecode(bytes);
+  ASSERT_FALSE(expected.isNull());
+  const QImage decoded = SpriteFile(path).Decode();
+  ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_TRUE(decoded == expected) << Differences(decoded, expected) << " pixels differ";
+  EXPECT_TRUE(SpriteFile(path).Decode() == decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SixteenBitKeyed,
+    testing::Values(KeyedCase{"KeyOfOnePixel", {WideSample(3, 4, 0), WideSample(3, 4, 1), WideSample(3, 4, 2)}},
+                    // the same high bytes as that pixel, other low bytes: transparent only at 8 bits
+                    KeyedCase{"KeyDifferingInTheLowBytes",
+                              {WideSample(3, 4, 0) ^ 1, WideSample(3, 4, 1), WideSample(3, 4, 2)}},
+                    KeyedCase{"KeyOfNoPixel", {0xFFFF, 0xFFFF, 0xFFFF}}),
+    [](const testing::TestParamInfo<KeyedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/render/sprite_fixtures.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QtEndian>
 
@@ -69,6 +70,8 @@ std::uint32_t Crc32(const QByteArray& bytes) {
   return ~crc;
 }
 
+}  // namespace
+
 void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& payload) {
   AppendBig32(bytes, static_cast<std::uint32_t>(payload.size()));
   const QByteArray typed = QByteArray(type) + payload;
@@ -76,7 +79,17 @@ void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& paylo
   AppendBig32(bytes, Crc32(typed));
 }
 
-}  // namespace
+std::vector<std::pair<QByteArray, QByteArray>> PngChunks(const QByteArray& png) {
+  std::vector<std::pair<QByteArray, QByteArray>> chunks;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(png.constData() + at);
+    const qsizetype length = qsizetype{b[0]} << 24 | qsizetype{b[1]} << 16 | qsizetype{b[2]} << 8 | b[3];
+    if (at + 12 + length > png.size()) break;
+    chunks.emplace_back(png.mid(at + 4, 4), png.mid(at + 8, length));
+    at += 12 + length;
+  }
+  return chunks;
+}
 
 QByteArray GifBytes(int width, int height, const std::vector<QRgb>& palette, const std::vector<int>& indices,
                     int transparentIndex) {
@@ -152,10 +165,53 @@ QByteArray PngBytes(std::uint32_t width, std::uint32_t height, int bitDepth, int
   return png;
 }
 
+QImage Untagged(QImage image) {
+  image.setColorSpace(QColorSpace());
+  return image;
+}
+
 QImage DistinctColours(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(40 + 9 * x, 60 + 13 * y, 200 - 5 * x - 3 * y));
   }
   return image;
+}
+
+namespace {
+
+void PutLittle(QByteArray& bytes, std::uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray BmpBytes(const QImage& image, int bitsPerPixel, bool topDown) {
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  const int bytesPerPixel = bitsPerPixel / 8;
+  const int rowBytes = (pixels.width() * bytesPerPixel + 3) & ~3;
+  const auto dataBytes = static_cast<std::uint32_t>(rowBytes * pixels.height());
+  const int height = topDown ? -pixels.height() : pixels.height();
+  QByteArray bytes("BM");
+  PutLittle(bytes, 54 + dataBytes, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 54, 4);
+  PutLittle(bytes, 40, 4);
+  PutLittle(bytes, static_cast<std::uint32_t>(pixels.width()), 4);
+  PutLittle(bytes, static_cast<std::uint32_t>(height), 4);
+  PutLittle(bytes, 1, 2);
+  PutLittle(bytes, static_cast<std::uint32_t>(bitsPerPixel), 2);
+  PutLittle(bytes, 0, 4);  // no compression
+  PutLittle(bytes, dataBytes, 4);
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 0, 4);
+  for (int row = 0; row < pixels.height(); ++row) {
+    const int y = topDown ? row : pixels.height() - 1 - row;
+    const qsizetype start = bytes.size();
+    for (int x = 0; x < pixels.width(); ++x) PutLittle(bytes, pixels.pixel(x, y) & 0xFFFFFF, bytesPerPixel);
+    while (bytes.size() - start < rowBytes) bytes.append('\0');
+  }
+  return bytes;
 }

@@ -53,5 +53,17 @@ QByteArray PngWithoutPixels(std::uint32_t width, std::uint32_t height);
 QByteArray PngBytes(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace,
                     const QByteArray& filteredRows, const std::vector<std::pair<QByteArray, QByteArray>>& chunks = {});
 
+// An uncompressed BMP file of the image's colours, 24 or 32 bits a pixel, its rows stored from
+// the bottom up as usual or, with `topDown`, from the top down (a negative height).
+QByteArray BmpBytes(const QImage& image, int bitsPerPixel, bool topDown);
+
+// Appends a PNG chunk of that type and contents with its length and CRC.
+void AppendPngChunk(QByteArray& bytes, const char* type, const QByteArray& payload);
+// The chunks of a PNG file, type and contents, in their order.
+std::vector<std::pair<QByteArray, QByteArray>> PngChunks(const QByteArray& png);
+
+// The image without the colour space it is tagged with, which no stamp reads: its pixels alone.
+QImage Untagged(QImage image);
+
 // An image of up to 20 x 10 pixels, each of its own colour and none of them black.
 QImage DistinctColours(int width, int height);

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -50,7 +55,13 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
          QDir().mkdir(t.path("folder.png"));
          return t.path("folder.png");
        },
-       100, SpriteProblem::kMissing},
+       100, SpriteProblem::kNotRegularFile},
+      {"a link to a folder",
+       [](SpriteProblemTest& t) {
+         QFile::link(t.path("folder.png"), t.path("folder-link.png"));
+         return t.path("folder-link.png");
+       },
+       100, SpriteProblem::kNotRegularFile},
       {"a dangling link",
        [](SpriteProblemTest& t) {
          QFile::link(t.path("nowhere.png"), t.path("link.png"));
@@ -84,6 +95,94 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FindSpriteProblem(c.make(*this), c.zoomPercent), c.expected);
   }
+}
+
+// The reason found for `path` by a process of a user other than the file's owner: root reads
+// every file, so a test run as root looks from a child process that has given up root.
+SpriteProblem ProblemForAnotherUser(const QString& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(100);
+    _exit(static_cast<int>(FindSpriteProblem(path, 100)));
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 100) << "could not give up root";
+  return static_cast<SpriteProblem>(WEXITSTATUS(status));
+}
+
+TEST_F(SpriteProblemTest, AFileTheUserMayNotReadCannotBeRead) {
+  const QString image = png("private.png", 8, 6);
+  const QString folder = QFileInfo(image).path();
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0711), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(image).constData(), 0644), 0);
+  EXPECT_EQ(ProblemForAnotherUser(image), SpriteProblem::kNone);
+  ASSERT_EQ(chmod(QFile::encodeName(image).constData(), 0), 0);
+  EXPECT_EQ(ProblemForAnotherUser(image), SpriteProblem::kCannotRead);
+  // A folder on the way that the user may not enter hides the file as well.
+  ASSERT_EQ(chmod(QFile::encodeName(image).constData(), 0644), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+  if (geteuid() == 0) {
+    EXPECT_EQ(ProblemForAnotherUser(image), SpriteProblem::kCannotRead);
+  }
+  EXPECT_EQ(SpriteProblemText(SpriteProblem::kCannotRead), QStringLiteral("cannot be read"));
+}
+
+// What the process writes to its standard error while `work` runs.
+QByteArray StandardErrorOf(const std::function<void()>& work) {
+  std::fflush(stderr);
+  std::FILE* capture = std::tmpfile();
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(capture);
+  QByteArray written;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) written.append(buffer, got);
+  std::fclose(capture);
+  return written;
+}
+
+// PNG bytes with one byte of the named chunk's contents changed, so that its CRC fails.
+QByteArray WithBrokenChunk(QByteArray png, const char* type) {
+  const qsizetype at = png.indexOf(type);
+  EXPECT_GT(at, 0);
+  png[at + 5] = static_cast<char>(png[at + 5] ^ 0x5A);
+  return png;
+}
+
+QByteArray Saved(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return bytes;
+}
+
+// Files cut or damaged, which Qt's readers are asked to decode once the fast decoders refuse
+// them: their complaints stay off standard error, where only the reason's one line belongs.
+TEST_F(SpriteProblemTest, DecodersWriteNothingOfTheirOwn) {
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(qRgba(10, 200, 30, 128));
+  const QByteArray png = Saved(picture, "png");
+  const QByteArray jpeg = Saved(picture.convertToFormat(QImage::Format_RGB32), "jpeg");
+  const QStringList paths = {
+      file("header-only.png", PngWithoutPixels(40, 30)),
+      file("cut.png", png.first(png.size() / 2)),
+      file("damaged.png", WithBrokenChunk(png, "IDAT")),
+      file("cut.jpg", jpeg.first(jpeg.size() / 2)),
+      file("unknown-critical.png", PngBytes(4, 4, 8, 2, 0, QByteArray(4 * 13, '\0'), {{"CRIT", "must be known"}})),
+  };
+  const QByteArray written = StandardErrorOf([&] {
+    for (const QString& sprite : paths) {
+      EXPECT_EQ(FindSpriteProblem(sprite, 100), SpriteProblem::kNotImage) << sprite.toStdString();
+    }
+  });
+  EXPECT_TRUE(written.isEmpty()) << written.toStdString();
 }
 
 // The lines a report wrote, read back from its file.

@@ -387,6 +387,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                                          FormatCase{"Gif", "gif", 0, 0}, FormatCase{"Jpeg", "jpg", 12, 2}),
                          [](const testing::TestParamInfo<FormatCase>& param) { return param.param.name; });
 
+struct BmpCase {
+  const char* name;
+  int bitsPerPixel;
+  bool topDown;
+};
+
+class BmpRowOrder : public StampSpriteTest, public testing::WithParamInterface<BmpCase> {};
+
+// Bottom-up and top-down BMP files stamp the image QImage decodes from them, upright.
+TEST_P(BmpRowOrder, StampsAsQImageDecodesIt) {
+  const BmpCase& c = GetParam();
+  const QImage image = DistinctColours(7, 5);
+  const QString path = SaveBytes(BmpBytes(image, c.bitsPerPixel, c.topDown), "sprite.bmp");
+  const QImage decoded = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(decoded, image);
+  Stamp(path);
+  EXPECT_EQ(imageRect_, (StampRect{20, 20, 26, 24}));
+  ExpectPicture(BackgroundWith(decoded, 20, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BmpRowOrder,
+                         testing::Values(BmpCase{"BottomUp24", 24, false}, BmpCase{"TopDown24", 24, true},
+                                         BmpCase{"BottomUp32", 32, false}, BmpCase{"TopDown32", 32, true}),
+                         [](const testing::TestParamInfo<BmpCase>& param) { return param.param.name; });
+
 TEST_F(StampSpriteTest, ScalesToTheZoomedSize) {
   QImage image(4, 2, QImage::Format_RGB32);
   image.fill(qRgb(10, 200, 30));
@@ -528,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, ZoomExtreme,
 
 struct MissingCase {
   const char* name;
-  const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there
+  const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there,
+                     // "<existing NAME>" for an image of that name in it
 };
 
 // A stamp too large to turn still draws its outlines: here the image outline runs from (19, 19)
@@ -568,6 +594,8 @@ TEST_P(MissingFile, OnlyBeeps) {
   QString path = GetParam().path;
   if (path == "<folder>") path = folder_.path();
   if (path == "<absent>") path = PathOf("absent.png");
+  // An image whose name holds "?" or "*" counts as missing although the file is there.
+  if (path.startsWith("<existing ")) path = Save(DistinctColours(3, 3), path.mid(10).chopped(1));
   BitmapHandle other = NewBitmap(4, 4);
   SelectTarget(other);
   const int beeps = BeepCount();
@@ -585,7 +613,9 @@ TEST_P(MissingFile, OnlyBeeps) {
 INSTANTIATE_TEST_SUITE_P(Paths, MissingFile,
                          testing::Values(MissingCase{"Folder", "<folder>"}, MissingCase{"Absent", "<absent>"},
                                          MissingCase{"Empty", ""}, MissingCase{"Star", "*.png"},
-                                         MissingCase{"QuestionMark", "sprites?.png"}),
+                                         MissingCase{"QuestionMark", "sprites?.png"},
+                                         MissingCase{"ExistingWithQuestionMark", "<existing real?.png>"},
+                                         MissingCase{"ExistingWithStar", "<existing real*.png>"}),
                          [](const testing::TestParamInfo<MissingCase>& param) { return param.param.name; });
 
 // A JPEG larger than the canvas, of which only the pixels the stamp reads are decoded, stamps

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "tests/faults/fault_fixtures.h"
 #include "tests/sheet/sheet_sprites.h"
@@ -106,6 +109,36 @@ TEST_F(RotationExportTest, WritesTheSheetItsDescriptionAndEveryFrame) {
   }
 }
 
+// A pixel-art export differs from the plain one in the pixels only: the same files, and the same
+// descriptions byte for byte, at whole and other zooms, so a game takes either sheet unchanged.
+TEST_F(RotationExportTest, PixelArtWritesTheFilesAndDescriptionsOfAPlainExport) {
+  const QString plainFolder = Path("plain");
+  ASSERT_TRUE(QDir().mkpath(plainFolder));
+  for (const int zoom : {100, 150, 300}) {
+    SCOPED_TRACE(zoom);
+    request_.zoomPercent = zoom;
+    request_.formats = {DescriptionFormat::kJsonArray, DescriptionFormat::kGodot, DescriptionFormat::kLibgdx};
+    request_.pixelArt = false;
+    request_.output = plainFolder + QStringLiteral("/out.png");
+    const ExportOutcome plain = ExportRotations(request_);
+    ASSERT_TRUE(plain.problem.isEmpty()) << plain.problem.toStdString();
+    request_.pixelArt = true;
+    request_.output = Path("out.png");
+    const ExportOutcome pixelArt = ExportRotations(request_);
+    ASSERT_TRUE(pixelArt.problem.isEmpty()) << pixelArt.problem.toStdString();
+    ASSERT_EQ(pixelArt.written.size(), plain.written.size());
+    for (qsizetype k = 1; k < plain.written.size(); ++k) {
+      QFile a(plain.written[k]), b(pixelArt.written[k]);
+      ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+      EXPECT_EQ(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+      EXPECT_EQ(a.readAll(), b.readAll()) << b.fileName().toStdString();
+    }
+    const QImage plainSheet(plain.written[0]), pixelArtSheet(pixelArt.written[0]);
+    EXPECT_EQ(pixelArtSheet.size(), plainSheet.size());
+    EXPECT_NE(pixelArtSheet, plainSheet);
+  }
+}
+
 TEST_F(RotationExportTest, FramesAloneLeaveOutTheSheet) {
   request_.writeSheet = false;
   request_.writeFrames = true;
@@ -116,7 +149,9 @@ TEST_F(RotationExportTest, FramesAloneLeaveOutTheSheet) {
             (QStringList{Path("out.json"), Path("out_00.png"), Path("out_01.png"), Path("out_02.png")}));
   EXPECT_FALSE(QFile::exists(Path("out.png")));
   const QJsonObject description = Description();
-  EXPECT_FALSE(description["meta"].toObject().contains("image"));
+  const QJsonObject meta = description["meta"].toObject();
+  EXPECT_EQ(meta["image"], QJsonValue(QString())) << "a frames-only export names no image";
+  EXPECT_EQ(meta["size"], meta["cell"]) << "its images are frames";
   EXPECT_EQ(description["frames"].toArray()[2].toObject()["filename"].toString(), QStringLiteral("out_02.png"));
 }
 
@@ -127,7 +162,8 @@ TEST_F(RotationExportTest, SheetAloneReplacesTheOldFilesAndNamesNoFrameFiles) {
   ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
   EXPECT_EQ(outcome.written, (QStringList{Path("out.png"), Path("out.json")}));
   EXPECT_EQ(LoadArgb(Path("out.png")), ExpectedSheet().image);
-  EXPECT_FALSE(Description()["frames"].toArray()[0].toObject().contains("filename"));
+  EXPECT_EQ(Description()["frames"].toArray()[0].toObject()["filename"].toString(), QStringLiteral("out_00"))
+      << "frames without files of their own still have names";
   EXPECT_EQ(QFileInfo(Path("out.png")).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
   EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"out.json", "out.png", "sprite.png"}));
 }
@@ -260,6 +296,49 @@ TEST_F(RotationExportTest, FullDiskPartWayWritesNothing) {
   EXPECT_EQ(ReadBytes(request_.output), QByteArray("old sheet"));
 }
 
+TEST_F(RotationExportTest, ASheetThatCannotFitIsRefusedBeforeTheTurnsAreDrawn) {
+  QImage line(1000, 1, QImage::Format_RGB32);
+  line.fill(Qt::white);
+  request_.spritePath = SavePng(folder_, line, QStringLiteral("line.png"));
+  request_.zoomPercent = 100;
+  request_.turns = Turns(90, 0);
+  int steps = 0;
+  request_.progress = [&steps](int, int) { return ++steps, true; };
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("the sheet would be "))) << outcome.problem.toStdString();
+  EXPECT_EQ(steps, 0) << "the turns were drawn before the refusal";
+}
+
+TEST_F(RotationExportTest, ProgressCountsEveryStepOnce) {
+  request_.writeFrames = true;
+  std::vector<std::pair<int, int>> reports;
+  request_.progress = [&reports](int done, int total) { return reports.emplace_back(done, total), true; };
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  const int total = 2 * 6 + 1 + 1 + 6;  // two passes over the turns, then each file's encoding
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(total));
+  for (int k = 0; k < total; ++k) EXPECT_EQ(reports[k], std::make_pair(k + 1, total));
+}
+
+// A cancel at any step, in either pass over the turns or while the files are encoded, writes
+// nothing and keeps the earlier export's files as they were.
+TEST_F(RotationExportTest, ACancelAtAnyStepWritesNothing) {
+  request_.writeFrames = true;
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  const QStringList entries = EntriesOf(folder_.path());
+  std::map<QString, QByteArray> before;
+  for (const QString& entry : entries) before[entry] = ReadBytes(folder_.filePath(entry));
+  request_.turns = Turns(4, 10);
+  for (int cancelAt : {1, 4, 5, 8, 9, 10, 14}) {
+    SCOPED_TRACE(cancelAt);
+    request_.progress = [cancelAt](int done, int) { return done < cancelAt; };
+    const ExportOutcome outcome = ExportRotations(request_);
+    EXPECT_EQ(outcome.problem, QStringLiteral("the export was cancelled"));
+    EXPECT_TRUE(outcome.written.isEmpty());
+    EXPECT_EQ(EntriesOf(folder_.path()), entries);
+    for (const QString& entry : entries) EXPECT_EQ(ReadBytes(folder_.filePath(entry)), before[entry]) << entry.toStdString();
+  }
+}
+
 class LongOutputName : public RotationExportTest, public testing::WithParamInterface<int> {};
 
 // Output names up to 254 bytes write the sheet and its description, whose name is one byte longer;
@@ -284,5 +363,100 @@ TEST_P(LongOutputName, WritesEveryFileOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LongOutputName, testing::Values(248, 249, 252, 254, 255));
+
+struct ReexportCase {
+  const char* name;
+  int earlierFrames;
+  bool earlierSheet;
+  DescriptionFormat earlierFormat;
+  int frames;
+  bool writeFrames;
+  DescriptionFormat format;
+  int removed;  // how many of the earlier frame files go
+};
+
+class Reexport : public RotationExportTest, public testing::WithParamInterface<ReexportCase> {};
+
+// A second export of the same name removes the frame files of the first that its description
+// names and the second does not write again, in the same step; every other file stays.
+TEST_P(Reexport, RemovesTheEarlierFramesItDoesNotWrite) {
+  const ReexportCase& c = GetParam();
+  request_.turns = Turns(c.earlierFrames, 0);
+  request_.writeSheet = c.earlierSheet;
+  request_.writeFrames = true;
+  request_.formats = {c.earlierFormat};
+  const ExportOutcome earlier = ExportRotations(request_);
+  ASSERT_TRUE(earlier.problem.isEmpty()) << earlier.problem.toStdString();
+  const QStringList earlierFrames = earlier.written.filter(QRegularExpression(QStringLiteral("_[0-9]+\\.png$")));
+  ASSERT_EQ(earlierFrames.size(), c.earlierFrames);
+  // Files of the name that no description names, and others.
+  for (const char* other : {"out_999.png", "out_00.png.bak", "other_00.png", "out.txt"}) WriteBytes(Path(other), "keep");
+  const QStringList others{"out.txt", "out_00.png.bak", "out_999.png", "other_00.png"};
+
+  request_.turns = Turns(c.frames, 0);
+  request_.writeSheet = true;
+  request_.writeFrames = c.writeFrames;
+  request_.formats = {c.format};
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.removed.size(), c.removed) << outcome.removed.join(' ').toStdString();
+  for (const QString& frame : earlierFrames) {
+    const bool removed = outcome.removed.contains(frame);
+    EXPECT_EQ(QFile::exists(frame), !removed || outcome.written.contains(frame)) << frame.toStdString();
+    EXPECT_FALSE(removed && outcome.written.contains(frame)) << frame.toStdString();
+  }
+  for (const QString& other : others) EXPECT_TRUE(QFile::exists(Path(other.toUtf8().constData()))) << other.toStdString();
+  QStringList expected = others + QStringList{"sprite.png"};
+  for (const QString& path : earlier.written + outcome.written) {
+    if (!outcome.removed.contains(path)) expected << QFileInfo(path).fileName();
+  }
+  expected.removeDuplicates();
+  expected.sort();
+  EXPECT_EQ(EntriesOf(folder_.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, Reexport,
+    testing::Values(ReexportCase{"FewerFrames", 6, true, DescriptionFormat::kJsonArray, 3, true,
+                                 DescriptionFormat::kJsonArray, 3},
+                    ReexportCase{"FromThreeDigits", 120, true, DescriptionFormat::kJsonArray, 4, true,
+                                 DescriptionFormat::kJsonArray, 120},
+                    ReexportCase{"NoFramesNow", 6, true, DescriptionFormat::kJsonHash, 6, false,
+                                 DescriptionFormat::kJsonArray, 6},
+                    ReexportCase{"MoreFrames", 3, true, DescriptionFormat::kJsonArray, 6, true,
+                                 DescriptionFormat::kJsonArray, 0},
+                    ReexportCase{"GodotFramesOnly", 6, false, DescriptionFormat::kGodot, 2, true,
+                                 DescriptionFormat::kGodot3, 4},
+                    ReexportCase{"LibgdxFramesOnly", 6, false, DescriptionFormat::kLibgdx, 5, true,
+                                 DescriptionFormat::kLibgdx, 1},
+                    // The earlier description is not replaced, and the frames it names stay.
+                    ReexportCase{"AnotherDescription", 6, true, DescriptionFormat::kJsonArray, 2, true,
+                                 DescriptionFormat::kLibgdx, 0}),
+    [](const testing::TestParamInfo<ReexportCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RotationExportTest, AFailedReexportKeepsTheEarlierFrames) {
+  request_.writeFrames = true;
+  ASSERT_TRUE(ExportRotations(request_).problem.isEmpty());
+  request_.turns = Turns(3, 0);
+  // The last frame cannot be written.
+  ASSERT_TRUE(QFile::remove(Path("out_02.png")) && QDir(folder_.path()).mkdir(QStringLiteral("out_02.png")));
+  const QStringList entries = EntriesOf(folder_.path());
+  const ExportOutcome outcome = ExportRotations(request_);
+  EXPECT_FALSE(outcome.problem.isEmpty());
+  EXPECT_TRUE(outcome.removed.isEmpty());
+  EXPECT_EQ(EntriesOf(folder_.path()), entries);
+}
+
+TEST_F(RotationExportTest, OnlyFramesOfTheNameBesideTheDescriptionAreRemoved) {
+  WriteBytes(Path("out.json"),
+             R"({"frames": [{"filename": "out_03.png"}, {"filename": "../out_04.png"}, {"filename": "sprite.png"},
+                 {"filename": "xout_05.png"}, {"filename": "out_06.png.old"}]})");
+  for (const char* name : {"out_03.png", "out_04.png", "xout_05.png", "out_06.png.old"}) WriteBytes(Path(name), "x");
+  const ExportOutcome outcome = ExportRotations(request_);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  EXPECT_EQ(outcome.removed, QStringList{Path("out_03.png")});
+  EXPECT_EQ(EntriesOf(folder_.path()),
+            (QStringList{"out.json", "out.png", "out_04.png", "out_06.png.old", "sprite.png", "xout_05.png"}));
+}
 
 }  // namespace

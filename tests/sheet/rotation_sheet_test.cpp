@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetTest,
                                          // A long line turned through 90 frames needs cells of about 1000 pixels in
                                          // rows of 10: more than the largest picture.
                                          RefusedCase{"BeyondTheLargestPicture", QSize(1000, 1), 0xFFFFFFFF, 90, kBlack,
-                                                     "the sheet would be 10"}),
+                                                     "the sheet would be at least 10"}),
                          [](const testing::TestParamInfo<RefusedCase>& param) {
                            return std::string(param.param.name);
                          });

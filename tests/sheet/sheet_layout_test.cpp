@@ -70,4 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"whole_square", QRect(0, 0, 9, 9), 9, QPoint(4, 4), 9, QPoint(0, 0)}),
     [](const testing::TestParamInfo<CellCase>& param) { return std::string(param.param.name); });
 
+struct PaddingCase {
+  int frames;
+  int padding;
+  bool powerOfTwo;
+  QSize sheet;
+  QRect last;  // the last frame's cell
+};
+
+// Padding goes before, between and after the cells of 10 pixels; powers of two round the sides up
+// and leave the cells where they were.
+TEST(SheetLayoutTest, PaddingAndPowersOfTwoMoveNoCellWithinItself) {
+  const PaddingCase cases[] = {
+      {4, 0, false, {20, 20}, {10, 10, 10, 10}},  {4, 1, false, {23, 23}, {12, 12, 10, 10}},
+      {5, 2, false, {38, 26}, {14, 14, 10, 10}},  {4, 0, true, {32, 32}, {10, 10, 10, 10}},
+      {5, 3, true, {64, 32}, {16, 16, 10, 10}},   {2, 0, true, {32, 16}, {10, 0, 10, 10}},
+      {16, 4, true, {64, 64}, {46, 46, 10, 10}},  {17, 0, true, {64, 64}, {10, 30, 10, 10}},
+  };
+  for (const PaddingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, padding " << c.padding << (c.powerOfTwo ? ", 2^n" : ""));
+    const SheetLayout layout = LayOutSheet(c.frames, QRect(3, 4, 10, 10), 20, QPoint(10, 10), c.padding, c.powerOfTwo);
+    EXPECT_EQ(layout.SheetSize(), c.sheet);
+    EXPECT_EQ(layout.FrameRect(c.frames - 1), c.last);
+    EXPECT_EQ(layout.FrameRect(0).topLeft(), QPoint(c.padding, c.padding));
+    EXPECT_EQ(layout.cellOrigin, QPoint(3, 4)) << "the cell is cut from the same place";
+  }
+}
+
+TEST(SheetLayoutTest, ASheetBeyondTheLargestIntHasNoSize) {
+  const SheetLayout layout = LayOutSheet(360, QRect(0, 0, 200000000, 200000000), 200000000, QPoint(0, 0), 256, true);
+  EXPECT_TRUE(layout.SheetSize().isEmpty());
+}
+
 }  // namespace

@@ -22,7 +22,7 @@ TEST_P(ExportNamesTest, DescriptionAndFramesAreNamedAfterTheSheet) {
   const NamesCase& c = GetParam();
   const ExportNames names = NamesForExport(QString::fromUtf8(c.output), c.frames, true, true);
   EXPECT_EQ(names.sheet, QString::fromUtf8(c.output));
-  EXPECT_EQ(names.description, QString::fromUtf8(c.description));
+  EXPECT_EQ(names.descriptions, QStringList{QString::fromUtf8(c.description)});
   ASSERT_EQ(names.frames.size(), c.frames);
   EXPECT_EQ(names.frames.first(), QString::fromUtf8(c.firstFrame));
   EXPECT_EQ(names.frames.last(), QString::fromUtf8(c.lastFrame));
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportNamesTest, LeftOutPartsHaveNoNames) {
   const ExportNames framesOnly = NamesForExport(QStringLiteral("/d/s.png"), 4, false, true);
   EXPECT_TRUE(framesOnly.sheet.isEmpty());
-  EXPECT_EQ(framesOnly.description, QStringLiteral("/d/s.json"));
+  EXPECT_EQ(framesOnly.descriptions, QStringList{QStringLiteral("/d/s.json")});
   EXPECT_EQ(framesOnly.frames.size(), 4);
   const ExportNames sheetOnly = NamesForExport(QStringLiteral("/d/s.png"), 4, true, false);
   EXPECT_EQ(sheetOnly.sheet, QStringLiteral("/d/s.png"));
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ColourTextTest,
                                          ColourCase{"#00000", false, 0}, ColourCase{"#0000000", false, 0},
                                          ColourCase{"#GG0000", false, 0}, ColourCase{" #000000", false, 0},
                                          ColourCase{"#000000 ", false, 0}, ColourCase{"#-10000", false, 0},
-                                         ColourCase{"black", false, 0}));
+                                         ColourCase{"black", false, 0}, ColourCase{"#112233\n", false, 0},
+                                         ColourCase{"#112233\r\n", false, 0}));
 
 TEST(ColourTextTest, HighByteOfAColourReferenceIsIgnored) {
   EXPECT_EQ(ColourText(0xFF123456), QStringLiteral("#563412"));

@@ -10,7 +10,8 @@
 template <typename T>
 class Answer {
  public:
-  explicit Answer(std::function<void(T*)> act) : act_(std::move(act)) {
+  // `other`, when given, is a window of the same type already up, which this answer leaves alone.
+  explicit Answer(std::function<void(T*)> act, const QWidget* other = nullptr) : act_(std::move(act)), other_(other) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(5);
   }
@@ -22,7 +23,7 @@ class Answer {
   void Poll() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<T*>(widget);
-      if (!window || !window->isVisible()) continue;
+      if (!window || !window->isVisible() || window == other_) continue;
       timer_.stop();
       shown_ = true;
       act_(window);
@@ -31,6 +32,7 @@ class Answer {
   }
 
   std::function<void(T*)> act_;
+  const QWidget* other_;
   QTimer timer_;
   bool shown_ = false;
 };

@@ -65,6 +65,12 @@ TEST_F(CanvasMouseScaledTest, AngleLabelShowsEveryAngleOfUpToFiveCharactersWhole
   EXPECT_TRUE(ShowsAngleTextsWhole(*angleLabel()));
 }
 
+TEST_F(CanvasMouseScaledTest, AngleLabelTextReadsAtEightPoints) {
+  open();
+  ASSERT_EQ(angleLabel()->devicePixelRatioF(), 2.0);
+  EXPECT_TRUE(ShowsReadableAngleText(*angleLabel(), 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cstdio>
 
+#include "common/file_name_text.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tests/tool/program_run.h"
 #include "tool/profile_file.h"
@@ -62,6 +64,45 @@ TEST(CommandLineTest, AWrongCommandLinePrintsTheUsageOnStandardErrorAndExitsWith
   }
 }
 
+// Without a display a window could not be made: the usage error is answered before one is
+// needed. The toolkit's own options are no usage error, and --help-all is not an option.
+TEST(CommandLineTest, AWrongCommandLineNeedsNoWindowSystem) {
+  struct Case {
+    const char* program;
+    QStringList arguments;
+    int status;
+    const char* expected;  // in standard error for status 2, in standard output for 0
+  };
+  const Case cases[] = {
+      {"rotamark", {QStringLiteral("--bogus")}, 2, "Unknown option 'bogus'"},
+      {"rotamark", {QStringLiteral("a.png"), QStringLiteral("b.png")}, 2, "Unexpected argument 'b.png'"},
+      {"rotamark", {QStringLiteral("--help-all")}, 2, "Unknown option 'help-all'"},
+      {"rotamark", {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--bogus")}, 2,
+       "Unknown option 'bogus'"},
+      {"rotamark", {QStringLiteral("--display=:99"), QStringLiteral("a.png"), QStringLiteral("b.png")}, 2,
+       "Unexpected argument 'b.png'"},
+      {"rotamark", {QStringLiteral("--"), QStringLiteral("-reverse"), QStringLiteral("b.png")}, 2,
+       "Unexpected argument 'b.png'"},
+      {"spinmark", {QStringLiteral("--bogus")}, 2, "Unknown option 'bogus'"},
+      {"spinmark", {QStringLiteral("--help-all")}, 2, "Unknown option 'help-all'"},
+      {"rotamark", {QStringLiteral("-reverse"), QStringLiteral("-style"), QStringLiteral("fusion"),
+                    QStringLiteral("--help")}, 0, "Usage: "},
+      {"spinmark", {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--version")}, 0,
+       "spinmark 1.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments.join(QLatin1Char(' ')).toStdString());
+    const ProgramRun run = RunProgram(QString::fromLatin1(c.program), c.arguments, QStringLiteral("xcb"));
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    const QString& shown = c.status == 0 ? run.out : run.err;
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(c.expected))) << shown.toStdString();
+    if (c.status == 2) {
+      EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: "))) << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains(QStringLiteral("--help-all"))) << run.err.toStdString();
+    }
+  }
+}
+
 // spinmark stamps 25 times a tick, 10 ticks a second; a missing sprite is still told once.
 TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
   const QTemporaryDir dir;
@@ -75,7 +116,43 @@ TEST(CommandLineTest, AMissingSpriteIsToldOnceOnStandardError) {
   }
 }
 
+// A sprite whose name is not valid UTF-8, given on the command line, is found and stamped: no
+// line on standard error says it is missing.
+TEST(CommandLineTest, ASpriteNameThatIsNotValidTextIsFound) {
+  const QTemporaryDir dir;
+  const QByteArray name = QFile::encodeName(dir.path()) + "/sp\xFF\xE4.png";
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png"),
+                          dir.filePath(QStringLiteral("plain.png"))));
+  ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain.png"))).constData(), name.constData()), 0);
+  for (const char* program : {"spinmark", "rotamark"}) {
+    SCOPED_TRACE(program);
+    const ProgramRun run =
+        RunProgramWithNativeArgument(QString::fromLatin1(program), name, QStringLiteral("offscreen"), 1500);
+    EXPECT_FALSE(run.err.contains(QStringLiteral(": sprite "))) << run.err.toStdString();
+  }
+  const ProgramRun absent =
+      RunProgramWithNativeArgument(QStringLiteral("spinmark"), name + "-absent", QStringLiteral("offscreen"), 1500);
+  EXPECT_EQ(absent.err.count(QStringLiteral(": missing")), 1) << "the test sees a missing sprite";
+}
+
 class CommandLineSpriteTest : public MainWindowTest {};
+
+// The name's bytes reach the settings file as they are.
+TEST_F(CommandLineSpriteTest, ASpriteNameThatIsNotValidTextIsSavedByteForByte) {
+  const QByteArray name = QFile::encodeName(folder()) + "sp\xFF\xE4.png";
+  ASSERT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), folder() + QStringLiteral("plain.png")));
+  ASSERT_EQ(std::rename(QFile::encodeName(folder() + QStringLiteral("plain.png")).constData(), name.constData()), 0);
+  char program[] = "rotamark";
+  QByteArray argument = name;
+  char* argv[] = {program, argument.data()};
+  toolOptions = ToolCommandLine().Parse(ArgumentTexts(2, argv));
+  open();
+  EXPECT_NE(canvasColor(200, 125), 0x00E6D8ADu) << "the given sprite is stamped at start";
+  close();
+  QFile settings(settingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("\nFileName=" + name + "\n"));
+}
 
 TEST_F(CommandLineSpriteTest, ReplacesTheSettingsSpriteForTheRunAndIsSavedAbsolute) {
   writeSettings({QStringLiteral("FileName=") + folder() + QStringLiteral("sprites/absent.png")});

@@ -2,12 +2,15 @@
 // box answered from the test the way a user answers them.
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -162,6 +165,11 @@ class CommandsTest : public MainWindowTest {
     ASSERT_NE(QApplication::focusWidget(), fileNameBox());
   }
   bool focusInFileNameBox() const { return QApplication::focusWidget() == fileNameBox(); }
+
+  // Clicks through the window system, where a modal box would hold them back.
+  void clickThroughWindow(QWidget* widget, QPoint at) {
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window(), at));
+  }
 
   bool checkLook(const Command& command) const {
     QToolButton* button = toolbarButton(QString::fromLatin1(command.caption));
@@ -538,13 +546,16 @@ TEST_P(BothWays, HelpOpensTheConfiguredAddress) {
 TEST_F(CommandsTest, HelpWithNoWayToOpenThePageSaysSo) {
   open();
   QString said;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
   Answer<QMessageBox> box([&](QMessageBox* shown) {
     said = shown->text();
+    icon = shown->icon();
     shown->accept();
   });
   give(kHelp, Way::Key);
   ASSERT_TRUE(box.shown());
   EXPECT_TRUE(said.contains(ExpectedHelp(folder()).toDisplayString(QUrl::PreferLocalFile))) << said.toStdString();
+  EXPECT_EQ(icon, QMessageBox::Information);
 }
 
 TEST_F(CommandsTest, LastOnlyClearsAndStampsTheCurrentSpriteAgain) {
@@ -664,14 +675,10 @@ TEST_F(CommandsTest, ClicksWhileTheBoxWaitsAreHandled) {
   StampPoint targetWhileWaiting{};
   int centeredWhileWaiting = -1;
   bool boxStillUp = false;
-  // Clicks through the window system, where a modal box would hold them back.
-  const auto clickInWindow = [this](QWidget* widget, QPoint at) {
-    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window(), at));
-  };
   Answer<QMessageBox> confirmLater([&](QMessageBox* box) {
-    clickInWindow(canvas(), QPoint(120, 200));
+    clickThroughWindow(canvas(), QPoint(120, 200));
     QToolButton* centered = toolbarButton(QStringLiteral("Centered"));
-    if (centered) clickInWindow(centered, centered->rect().center());
+    if (centered) clickThroughWindow(centered, centered->rect().center());
     targetWhileWaiting = toolState.target;
     centeredWhileWaiting = toolState.centered;
     boxStillUp = box->isVisible();
@@ -735,6 +742,137 @@ TEST_F(CommandsTest, KeysWhileTheBoxWaitsGoToTheBox) {
     EXPECT_EQ(toolState.showOutlines, c.showOutlinesAfter);
     close();
   }
+}
+
+// Two boxes wait, the second opened from the toolbar while the first is up. Esc goes once, to the
+// box it is aimed at, or to the newest box when it is aimed at the main window.
+TEST_F(CommandsTest, OneKeyWithTwoBoxesUpAnswersOneBox) {
+  enum class Aim { MainWindow, NewestBox, OlderBox };
+  struct Case {
+    const char* name;
+    Aim aim;
+    bool newestAnswered;  // else the older box is
+  };
+  const Case cases[] = {
+      {"aimed at the main window", Aim::MainWindow, true},
+      {"aimed at the newest box", Aim::NewestBox, true},
+      {"aimed at the older box", Aim::OlderBox, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWithBar();
+    bool newestUpAfterKey = true;
+    bool olderUpAfterKey = true;
+    Answer<QMessageBox> older([&](QMessageBox* olderBox) {
+      Answer<QMessageBox> newest(
+          [&](QMessageBox* newestBox) {
+            QWidget* aim = c.aim == Aim::MainWindow ? fileNameBox()
+                           : c.aim == Aim::NewestBox ? static_cast<QWidget*>(newestBox)
+                                                     : olderBox;
+            QTest::keyClick(aim, Qt::Key_Escape);
+            QApplication::processEvents();
+            newestUpAfterKey = newestBox->isVisible();
+            olderUpAfterKey = olderBox->isVisible();
+            if (newestBox->isVisible()) Refuse(newestBox, Refusal::CancelButton);
+            if (olderBox->isVisible()) Refuse(olderBox, Refusal::CancelButton);
+          },
+          olderBox);
+      QToolButton* bgColor = toolbarButton(QStringLiteral("BG-Color"));
+      ASSERT_NE(bgColor, nullptr);
+      clickThroughWindow(bgColor, bgColor->rect().center());
+      EXPECT_TRUE(newest.shown());
+      if (olderBox->isVisible()) Refuse(olderBox, Refusal::CancelButton);
+    });
+    give(kOutlines, Way::Toolbar);
+    ASSERT_TRUE(older.shown());
+    EXPECT_NE(newestUpAfterKey, c.newestAnswered);
+    EXPECT_EQ(olderUpAfterKey, c.newestAnswered);
+    EXPECT_EQ(toolState.showOutlines, 0);
+    close();
+  }
+}
+
+// While the box waits, a dialog opened from the window (the colour dialog from the toolbar, the
+// save dialog from the canvas menu) takes its own keys: the box neither gets them nor answers.
+TEST_F(CommandsTest, KeysAimedAtAnotherDialogWhileTheBoxWaitsStayThere) {
+  const QString saved = folder() + QStringLiteral("typed.bmp");
+  struct Case {
+    const char* name;
+    std::function<void()> openDialog;
+    std::function<void(QDialog*)> useKeys;
+  };
+  const Case cases[] = {
+      {"Esc closes the colour dialog",
+       [&] {
+         QToolButton* tColor = toolbarButton(QStringLiteral("T-Color"));
+         clickThroughWindow(tColor, tColor->rect().center());
+       },
+       [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+      {"a name typed into the save dialog and Enter save the picture",
+       [this] { window()->SendMessage(WM_COMMAND, ID_SAVEPICTURE, 0); },
+       [&](QDialog* dialog) {
+         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(name, nullptr);
+         name->setFocus();
+         QTest::keyClicks(name, saved);
+         QTest::keyClick(name, Qt::Key_Return);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWithBar();
+    bool boxUpAfterDialog = false;
+    bool dialogClosedByKeys = false;
+    Answer<QMessageBox> confirmLater([&](QMessageBox* box) {
+      Answer<QDialog> keys(
+          [&](QDialog* dialog) {
+            const QPointer<QDialog> alive(dialog);
+            // The new dialog takes the keyboard, as a window manager gives it.
+            dialog->activateWindow();
+            QApplication::processEvents();
+            c.useKeys(dialog);
+            QTest::qWait(50);
+            dialogClosedByKeys = !alive || !alive->isVisible();
+            if (alive && alive->isVisible()) alive->reject();
+          },
+          box);
+      c.openDialog();
+      EXPECT_TRUE(keys.shown());
+      boxUpAfterDialog = box->isVisible();
+      if (box->isVisible()) Refuse(box, Refusal::CancelButton);
+    });
+    give(kOutlines, Way::Toolbar);
+    ASSERT_TRUE(confirmLater.shown());
+    EXPECT_TRUE(dialogClosedByKeys);
+    EXPECT_TRUE(boxUpAfterDialog) << "the keys answered the waiting box";
+    EXPECT_EQ(toolState.showOutlines, 0);
+    close();
+  }
+  EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+// While the box waits, the canvas menu takes its own keys: Esc closes the menu, not the box.
+TEST_F(CommandsTest, KeysAimedAtTheCanvasMenuWhileTheBoxWaitsStayThere) {
+  openWithBar();
+  bool menuClosedByEsc = false;
+  bool boxUpAfterMenu = false;
+  Answer<QMessageBox> confirmLater([&](QMessageBox* box) {
+    Answer<QMenu> menu([&](QMenu* shown) {
+      QTest::keyClick(shown, Qt::Key_Escape);
+      menuClosedByEsc = !shown->isVisible();
+      if (shown->isVisible()) shown->close();
+    });
+    const QPoint at(300, 200);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas()->mapToGlobal(at));
+    QApplication::sendEvent(canvas(), &request);
+    EXPECT_TRUE(menu.shown());
+    boxUpAfterMenu = box->isVisible();
+    if (box->isVisible()) Refuse(box, Refusal::CancelButton);
+  });
+  give(kOutlines, Way::Toolbar);
+  ASSERT_TRUE(confirmLater.shown());
+  EXPECT_TRUE(menuClosedByEsc);
+  EXPECT_TRUE(boxUpAfterMenu) << "Esc in the menu answered the waiting box";
 }
 
 // The box waits without blocking anything when it has no owner, and blocks its owner when it has

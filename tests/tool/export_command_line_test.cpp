@@ -3,6 +3,7 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "sheet/rotation_export.h"
 #include "tests/support/protected_folder.h"
@@ -19,6 +21,13 @@
 namespace {
 
 QString DefaultSprite() { return qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png"); }
+
+// A white line one pixel wide and 200 long: small, yet its turns need large cells.
+void SaveLine(const QString& path) {
+  QImage line(1, 200, QImage::Format_RGB32);
+  line.fill(Qt::white);
+  ASSERT_TRUE(line.save(path));
+}
 
 class ExportCommandLineTest : public testing::Test {
  protected:
@@ -114,6 +123,7 @@ TEST_P(RefusedExport, SaysWhyOnOneLineExitsWithOneAndWritesNothing) {
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("GIF89a\x10\x00\x10\x00 cut short");
   bad.close();
+  SaveLine(Path("line.png"));
   const QStringList before = Entries();
   const ProgramRun run = Export(arguments);
   EXPECT_EQ(run.status, 1);
@@ -166,10 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FractionalZoom", Exporting("4", {"--zoom", "50.5"}), "--zoom takes a whole percentage"},
         RefusedCase{"KeyByName", Exporting("4", {"--key", "black"}), "--key takes a colour as #RRGGBB, not 'black'"},
         RefusedCase{"KeyWithoutHash", Exporting("4", {"--key", "000000"}), "--key takes a colour"},
-        RefusedCase{"ShortKey", Exporting("4", {"--key", "#fff"}), "--key takes a colour"}),
+        RefusedCase{"ShortKey", Exporting("4", {"--key", "#fff"}), "--key takes a colour"},
+        RefusedCase{"KeyWithANewline", Exporting("4", {"--key", "#112233\n"}), "--key takes a colour"},
+        RefusedCase{"UnknownFormat", Exporting("4", {"--format", "xml"}),
+                    "--format takes one of json-array, json-hash, godot, godot3, libgdx, not 'xml'"},
+        RefusedCase{"TwoJsonShapes", Exporting("4", {"--format", "json-array", "--format", "json-hash"}),
+                    "the descriptions json-array and json-hash would both be NAME.json"},
+        RefusedCase{"TwoGodots", Exporting("4", {"--format", "godot3", "--format", "godot"}),
+                    "the descriptions godot3 and godot would both be NAME.tres"},
+        RefusedCase{"NegativePadding", Exporting("4", {"--padding", "-1"}),
+                    "--padding takes a number of pixels from 0 to 256, not '-1'"},
+        RefusedCase{"TooMuchPadding", Exporting("4", {"--padding", "257"}), "--padding takes a number of pixels"},
+        RefusedCase{"PaddingWithUnit", Exporting("4", {"--padding", "2px"}), "--padding takes a number of pixels"},
+        RefusedCase{"UnknownDirection", Exporting("4", {"--direction", "left"}),
+                    "--direction takes clockwise or counterclockwise, not 'left'"},
+        RefusedCase{"NoSheetWithoutFrames", Exporting("4", {"--no-sheet"}), "--no-sheet goes with --frames only"},
+        // A cell is at least as large as the scaled sprite: 121 turns of a long line at 400 % need
+        // 11 columns of cells some 800 pixels wide.
+        RefusedCase{"SheetTooLarge",
+                    {"--export-rotations", "121", "--zoom", "400", "--output", "@OUT", "@DIR/line.png"},
+                    "the sheet would be "}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
-TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportIsAWrongCommandLine) {
+TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongCommandLine) {
   const struct {
     QStringList arguments;
     const char* reason;
@@ -177,6 +206,16 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportIsAWrongCommandLine) 
       {{"--zoom", "200", DefaultSprite()}, "rotamark: --zoom goes with --export-rotations only\n"},
       {{"--frames"}, "rotamark: --frames goes with --export-rotations only\n"},
       {{"--output", Path("s.png"), "--first", "5"}, "rotamark: --first goes with --export-rotations only\n"},
+      {{"--format", "godot", DefaultSprite()}, "rotamark: --format goes with --export-rotations only\n"},
+      {{"--padding", "2"}, "rotamark: --padding goes with --export-rotations only\n"},
+      {{"--power-of-two"}, "rotamark: --power-of-two goes with --export-rotations only\n"},
+      {{"--pixel-art"}, "rotamark: --pixel-art goes with --export-rotations only\n"},
+      {{"--direction", "clockwise"}, "rotamark: --direction goes with --export-rotations only\n"},
+      {{"--no-sheet"}, "rotamark: --no-sheet goes with --export-rotations only\n"},
+      {{"--export-rotations", "4", "--export-rotations", "8", "--output", Path("s.png"), DefaultSprite()},
+       "rotamark: --export-rotations is given more than once\n"},
+      {{"--export-rotations", "4", "--zoom", "50", "--zoom=60", "--output", Path("s.png"), DefaultSprite()},
+       "rotamark: --zoom is given more than once\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -199,6 +238,138 @@ TEST_F(ExportCommandLineTest, ReadOnlyOutputFolderIsRefused) {
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("rotamark: cannot write ") + Path("locked/s.png")))
       << run.err.toStdString();
   EXPECT_TRUE(QDir(Path("locked")).isEmpty());
+}
+
+struct OptionsCase {
+  const char* name;
+  QStringList options;        // between the frame count and --output
+  QStringList files;          // written, in the order printed, after the folder
+  std::function<void(RotationExport&)> expect;  // the request the options stand for
+};
+
+class ExportOptionsTest : public ExportCommandLineTest, public testing::WithParamInterface<OptionsCase> {};
+
+// Each option gives what the same request gives in this process: the same files, byte for byte.
+TEST_P(ExportOptionsTest, WriteWhatTheRequestWrites) {
+  const OptionsCase& c = GetParam();
+  const ProgramRun run =
+      Export(QStringList{"--export-rotations", "5"} + c.options + QStringList{"--output", Path("o.png"), DefaultSprite()});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  QStringList printed;
+  for (const QString& file : c.files) printed << Path(file);
+  EXPECT_EQ(run.out, printed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+  QTemporaryDir scratch;
+  RotationExport request;
+  request.spritePath = DefaultSprite();
+  request.turns = RotationTurns(5, 0, true);
+  request.output = scratch.filePath(QStringLiteral("o.png"));
+  c.expect(request);
+  const ExportOutcome outcome = ExportRotations(request);
+  ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+  ASSERT_EQ(outcome.written.size(), c.files.size());
+  for (const QString& file : c.files) {
+    QFile made(Path(file)), expected(scratch.filePath(file));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly)) << file.toStdString();
+    // The descriptions name the sprite as given, which both runs share.
+    EXPECT_EQ(made.readAll(), expected.readAll()) << file.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ExportOptionsTest,
+    testing::Values(
+        OptionsCase{"Counterclockwise", {"--direction", "counterclockwise"}, {"o.png", "o.json"},
+                    [](RotationExport& r) { r.turns = RotationTurns(5, 0, false); }},
+        OptionsCase{"Clockwise", {"--direction", "clockwise", "--first", "7"}, {"o.png", "o.json"},
+                    [](RotationExport& r) { r.turns = RotationTurns(5, 7, true); }},
+        OptionsCase{"Padding", {"--padding", "3"}, {"o.png", "o.json"}, [](RotationExport& r) { r.padding = 3; }},
+        OptionsCase{"PowerOfTwo", {"--power-of-two", "--padding", "1"}, {"o.png", "o.json"},
+                    [](RotationExport& r) {
+                      r.powerOfTwo = true;
+                      r.padding = 1;
+                    }},
+        OptionsCase{"SeveralFormats",
+                    {"--format", "godot", "--format", "libgdx", "--format", "json-hash", "--format", "godot"},
+                    {"o.png", "o.tres", "o.atlas", "o.json"},
+                    [](RotationExport& r) {
+                      r.formats = {DescriptionFormat::kGodot, DescriptionFormat::kLibgdx, DescriptionFormat::kJsonHash};
+                    }},
+        OptionsCase{"PixelArt", {"--pixel-art", "--zoom", "150", "--frames"},
+                    {"o.png", "o.json", "o_00.png", "o_01.png", "o_02.png", "o_03.png", "o_04.png"},
+                    [](RotationExport& r) {
+                      r.pixelArt = true;
+                      r.zoomPercent = 150;
+                      r.writeFrames = true;
+                    }},
+        OptionsCase{"Godot3", {"--format=godot3"}, {"o.png", "o.tres"},
+                    [](RotationExport& r) { r.formats = {DescriptionFormat::kGodot3}; }},
+        OptionsCase{"FramesOnly", {"--frames", "--no-sheet"},
+                    {"o.json", "o_00.png", "o_01.png", "o_02.png", "o_03.png", "o_04.png"},
+                    [](RotationExport& r) {
+                      r.writeSheet = false;
+                      r.writeFrames = true;
+                    }}),
+    [](const testing::TestParamInfo<OptionsCase>& param) { return std::string(param.param.name); });
+
+// The sheets made before any of the newer options existed, as SHA-256 of their bytes: with the
+// options left at their defaults they stay exactly the same.
+TEST_F(ExportCommandLineTest, DefaultOptionsMakeTheSheetsOfBefore) {
+  const struct {
+    QStringList options;
+    const char* sha256;
+  } cases[] = {
+      {{"16"}, "3b9a8c4b32b03dd4fa67d269ba0d6b6fdd7d98d1a44b81a7da0be9e3e761538d"},
+      {{"8", "--first", "-22.5", "--zoom", "200", "--key", "#ff00ff"},
+       "4c925b4204904342438878cace7a90aa6bd0d7a6dd3c2d76c051300a11b368e5"},
+      {{"360", "--zoom", "50"}, "3ec8e324dad8d7dfd4fe0a79e98f88f3da5bbc683d4fe96deb3e6e3ee7272293"},
+      {{"12", "--first", "30", "--zoom", "25"}, "628a82a6ca6e47774bddbf052ecdebbdc92fbbe9e966a1203a003db9b5de6a30"},
+      {{"2", "--zoom", "400", "--key", "#FFFFFF"}, "b8fcc6cc9608f8ed0f28866540d9cff2d1a6c01f997ca1f2c14a10e92753d396"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+    const ProgramRun run = Export(QStringList{"--export-rotations"} + c.options +
+                                  QStringList{"--output", Path("same.png"), DefaultSprite()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QFile sheet(Path("same.png"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QCryptographicHash::hash(sheet.readAll(), QCryptographicHash::Sha256).toHex(), QByteArray(c.sha256));
+  }
+}
+
+TEST_F(ExportCommandLineTest, FramesOnlyAreBoundByAFrameNotByASheet) {
+  SaveLine(Path("line.png"));
+  const QStringList options{"--export-rotations", "121", "--zoom", "400", "--frames"};
+  const ProgramRun sheet = Export(options + QStringList{"--output", Path("s.png"), Path("line.png")});
+  EXPECT_EQ(sheet.status, 1);
+  EXPECT_TRUE(sheet.err.startsWith(QStringLiteral("rotamark: the sheet would be "))) << sheet.err.toStdString();
+  const ProgramRun frames =
+      Export(options + QStringList{"--no-sheet", "--output", Path("s.png"), Path("line.png")});
+  ASSERT_EQ(frames.status, 0) << frames.err.toStdString();
+  EXPECT_EQ(Entries().size(), 1 + 1 + 121) << "the line, the description and the frames";
+  const QJsonObject meta = Description(QStringLiteral("s.json"))["meta"].toObject();
+  const QJsonObject cell = meta["cell"].toObject();
+  EXPECT_EQ(QImage(Path("s_120.png")).size(), QSize(cell["w"].toInt(), cell["h"].toInt()));
+  EXPECT_GE(cell["w"].toInt(), 800);
+  EXPECT_EQ(meta["size"], meta["cell"]);
+}
+
+TEST_F(ExportCommandLineTest, TheDescriptionNamesTheSpriteAsGiven) {
+  ASSERT_TRUE(QFile::copy(DefaultSprite(), Path("world.png")));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder_.path());
+  const ProgramRun run = Export({"--export-rotations", "2", "--output", "s.png", "world.png"});
+  QDir::setCurrent(previous);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(Description(QStringLiteral("s.json"))["meta"].toObject()["sprite"].toString(), QStringLiteral("world.png"));
+}
+
+TEST_F(ExportCommandLineTest, FewerFramesRemoveTheEarlierFrameFiles) {
+  for (const char* frames : {"8", "3"}) {
+    const ProgramRun run = Export({"--export-rotations", frames, "--frames", "--output", Path("o.png"), DefaultSprite()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(Entries(), (QStringList{"o.json", "o.png", "o_00.png", "o_01.png", "o_02.png"}));
 }
 
 }  // namespace

@@ -7,21 +7,27 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
+#include <map>
 
 #include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
+#include "tool/export_number_field.h"
 #include "tool/rotation_turns.h"
 #include "tool/tool_state.h"
 
 namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class ExportDialogTest : public MainWindowTest {
  protected:
@@ -51,6 +57,11 @@ class ExportDialogTest : public MainWindowTest {
     return found;
   }
 
+  // The failure's reason as the dialog shows it, without the breaks it allows within paths.
+  static QString shownProblem(QDialog* dialog) {
+    return field<QLabel>(dialog, "problem")->text().remove(QChar(0x200B));
+  }
+
   static void clickExport(QDialog* dialog) { QTest::mouseClick(field<QPushButton>(dialog, "export"), Qt::LeftButton); }
 
   QString outputPath(const char* name) const { return output_.filePath(QString::fromLatin1(name)); }
@@ -67,12 +78,15 @@ TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
   EXPECT_TRUE(dialog->isModal());
   const QString sprite = folder() + QStringLiteral("sprites/world.png");
   EXPECT_EQ(field<QLabel>(dialog, "sprite")->text(), sprite);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->value(), 16);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->minimum(), 2);
-  EXPECT_EQ(field<QSpinBox>(dialog, "frames")->maximum(), 360);
-  EXPECT_EQ(field<QDoubleSpinBox>(dialog, "first")->value(), 35.0);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "frames")->text(), QStringLiteral("16"));
+  EXPECT_EQ(field<ExportNumberField>(dialog, "first")->number(), 35.0);
   EXPECT_EQ(field<QComboBox>(dialog, "direction")->currentText(), QStringLiteral("Clockwise"));
-  EXPECT_EQ(field<QSpinBox>(dialog, "zoom")->value(), 200);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "zoom")->number(), 200);
+  EXPECT_EQ(field<ExportNumberField>(dialog, "padding")->number(), 0);
+  EXPECT_EQ(field<QComboBox>(dialog, "description")->currentText(), QStringLiteral("JSON array (Phaser)"));
+  EXPECT_FALSE(field<QCheckBox>(dialog, "powerOfTwo")->isChecked());
+  EXPECT_FALSE(field<QCheckBox>(dialog, "pixelArt")->isChecked());
+  EXPECT_EQ(field<QCheckBox>(dialog, "pixelArt")->text(), QStringLiteral("Turn as pixel art"));
   EXPECT_EQ(field<QLineEdit>(dialog, "output")->text(), folder() + QStringLiteral("sprites/world-sheet.png"));
   EXPECT_TRUE(field<QCheckBox>(dialog, "writeSheet")->isChecked());
   EXPECT_FALSE(field<QCheckBox>(dialog, "writeFrames")->isChecked());
@@ -91,10 +105,10 @@ TEST_F(ExportDialogTest, CtrlShiftEOpensItWithTheToolsAngleZoomAndSprite) {
 TEST_F(ExportDialogTest, ExportWritesTheFilesOfTheFieldsAndCloses) {
   ExportRotationsDialog* dialog = openDialog();
   ASSERT_TRUE(dialog);
-  field<QSpinBox>(dialog, "frames")->setValue(4);
-  field<QDoubleSpinBox>(dialog, "first")->setValue(10);
+  field<ExportNumberField>(dialog, "frames")->setNumber(4);
+  field<ExportNumberField>(dialog, "first")->setNumber(10);
   field<QComboBox>(dialog, "direction")->setCurrentIndex(1);
-  field<QSpinBox>(dialog, "zoom")->setValue(50);
+  field<ExportNumberField>(dialog, "zoom")->setNumber(50);
   field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
   field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
   const QPointer<ExportRotationsDialog> watched = dialog;
@@ -128,7 +142,7 @@ TEST_F(ExportDialogTest, EnterInAFieldExports) {
     ADD_FAILURE() << "Enter pressed Browse...";
     files->close();
   });
-  QTest::keyClick(field<QSpinBox>(dialog, "frames"), Qt::Key_Return);
+  QTest::keyClick(field<ExportNumberField>(dialog, "frames"), Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << "Enter did not export";
   EXPECT_EQ(outputEntries(), (QStringList{"entered.json", "entered.png"}));
 }
@@ -139,10 +153,9 @@ TEST_F(ExportDialogTest, AFailureIsShownAndTheDialogStaysWithNothingWritten) {
   field<QLineEdit>(dialog, "output")->setText(outputPath("missing/turns.png"));
   clickExport(dialog);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_TRUE(field<QLabel>(dialog, "problem")
-                  ->text()
-                  .startsWith(QStringLiteral("Nothing was written: cannot write ") + outputPath("missing/turns.png")))
-      << field<QLabel>(dialog, "problem")->text().toStdString();
+  EXPECT_TRUE(shownProblem(dialog).startsWith(QStringLiteral("Nothing was written: cannot write ") +
+                                              outputPath("missing/turns.png")))
+      << shownProblem(dialog).toStdString();
   EXPECT_TRUE(outputEntries().isEmpty());
 
   field<QLineEdit>(dialog, "output")->setText(outputPath("turns.png"));
@@ -211,6 +224,210 @@ TEST_F(ExportDialogTest, TheCanvasMenuOffersItWhileTheSpriteExists) {
 
   toolState.spritePath = folder() + QStringLiteral("sprites/none.png");
   EXPECT_FALSE(CanExportRotations());
+}
+
+struct FieldTextCase {
+  const char* field;
+  const char* text;
+  const char* hint;  // empty when the field takes the text
+};
+
+// What a number field cannot take it shows as invalid and keeps as typed; Export is greyed with a
+// one-line hint, and Enter writes nothing, until the text is mended.
+TEST_F(ExportDialogTest, NumberFieldsRefuseWhatTheyCannotTake) {
+  const FieldTextCase cases[] = {
+      {"frames", "1", "Frames must be a whole number from 2 to 360."},
+      {"frames", "361", "Frames must be a whole number from 2 to 360."},
+      {"frames", "2.5", "Frames must be a whole number from 2 to 360."},
+      {"frames", "", "Frames must be a whole number from 2 to 360."},
+      {"frames", "2", ""},
+      {"frames", "360", ""},
+      {"zoom", "0", "The zoom must be a whole number from 1 to 1600."},
+      {"zoom", "50%", "The zoom must be a whole number from 1 to 1600."},
+      {"zoom", "1600", ""},
+      {"first", "north", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "1e7", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "inf", "The first angle must be a number from -1000000 to 1000000."},
+      {"first", "-12.75", ""},
+      {"padding", "-1", "The padding must be a whole number from 0 to 256."},
+      {"padding", "257", "The padding must be a whole number from 0 to 256."},
+      {"padding", "256", ""},
+  };
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<QLineEdit>(dialog, "output")->setText(outputPath("typed.png"));
+  auto* exportButton = field<QPushButton>(dialog, "export");
+  auto* hint = field<QLabel>(dialog, "hint");
+  for (const FieldTextCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " '" << c.text << "'");
+    auto* typed = field<ExportNumberField>(dialog, c.field);
+    const QString before = typed->text();
+    typed->selectAll();
+    QTest::keyClick(typed, Qt::Key_Backspace);
+    QTest::keyClicks(typed, QString::fromUtf8(c.text));
+    const bool refused = *c.hint != '\0';
+    EXPECT_EQ(typed->text(), QString::fromUtf8(c.text)) << "the field changed what was typed";
+    EXPECT_EQ(typed->property("invalid").toBool(), refused);
+    EXPECT_EQ(exportButton->isEnabled(), !refused);
+    EXPECT_EQ(hint->isVisible(), refused);
+    EXPECT_EQ(hint->text(), QString::fromUtf8(c.hint));
+    if (refused) {
+      QTest::keyClick(typed, Qt::Key_Return);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(outputEntries().isEmpty()) << "Enter exported what the field refused";
+    }
+    typed->setText(before);
+    EXPECT_TRUE(exportButton->isEnabled());
+  }
+}
+
+// Whether the label shows its whole text: every wrapped line fits within it, and it lies within
+// the dialog.
+testing::AssertionResult ShowsWhole(const QLabel& label, const QWidget& dialog) {
+  const QRect room = label.contentsRect();
+  const QRect needed = label.fontMetrics().boundingRect(room, Qt::TextWordWrap, label.text());
+  if (needed.height() > room.height() || needed.width() > room.width()) {
+    return testing::AssertionFailure() << "the text needs " << needed.width() << " x " << needed.height()
+                                       << ", the label has " << room.width() << " x " << room.height();
+  }
+  const QRect inDialog(label.mapTo(&dialog, QPoint(0, 0)), label.size());
+  if (!dialog.rect().contains(inDialog)) return testing::AssertionFailure() << "the label reaches out of the dialog";
+  return testing::AssertionSuccess();
+}
+
+TEST_F(ExportDialogTest, AReasonWrapsShowsWholeAndClearsWhenAFieldChanges) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  auto* problem = field<QLabel>(dialog, "problem");
+  for (const QString& missing : {QStringLiteral("gone/turns.png"),
+                                 QStringLiteral("a-rather-long-folder-name/").repeated(12) + QStringLiteral("turns.png")}) {
+    SCOPED_TRACE(missing.size());
+    field<QLineEdit>(dialog, "output")->setText(output_.filePath(missing));
+    clickExport(dialog);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownProblem(dialog).startsWith(QStringLiteral("Nothing was written: cannot write ")));
+    EXPECT_TRUE(shownProblem(dialog).contains(missing)) << shownProblem(dialog).toStdString();
+    EXPECT_TRUE(ShowsWhole(*problem, *dialog));
+  }
+  field<ExportNumberField>(dialog, "frames")->setNumber(5);
+  EXPECT_TRUE(problem->text().isEmpty()) << "the reason stays after a change";
+}
+
+struct ChoiceCase {
+  int description;  // index in the Description box
+  const char* suffix;
+  DescriptionFormat format;
+};
+
+TEST_F(ExportDialogTest, DescriptionPaddingAndPowerOfTwoGoIntoTheExport) {
+  const ChoiceCase cases[] = {
+      {0, ".json", DescriptionFormat::kJsonArray}, {1, ".json", DescriptionFormat::kJsonHash},
+      {2, ".tres", DescriptionFormat::kGodot},     {3, ".tres", DescriptionFormat::kGodot3},
+      {4, ".atlas", DescriptionFormat::kLibgdx},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.description);
+    ExportRotationsDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    const QString name = QStringLiteral("choice%1").arg(c.description);
+    field<ExportNumberField>(dialog, "frames")->setNumber(3);
+    field<QComboBox>(dialog, "description")->setCurrentIndex(c.description);
+    field<ExportNumberField>(dialog, "padding")->setNumber(c.description);
+    field<QCheckBox>(dialog, "powerOfTwo")->setChecked(c.description % 2 == 1);
+    field<QLineEdit>(dialog, "output")->setText(output_.filePath(name + QStringLiteral(".png")));
+    const RotationExport request = dialog->Request();
+    EXPECT_EQ(request.formats, std::vector<DescriptionFormat>{c.format});
+    EXPECT_EQ(request.padding, c.description);
+    EXPECT_EQ(request.powerOfTwo, c.description % 2 == 1);
+    const QPointer<ExportRotationsDialog> watched = dialog;
+    clickExport(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+    EXPECT_TRUE(outputEntries().contains(name + QString::fromLatin1(c.suffix)));
+
+    QTemporaryDir scratch;
+    RotationExport expected = request;
+    expected.output = scratch.filePath(QStringLiteral("expected.png"));
+    ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+    EXPECT_EQ(QImage(output_.filePath(name + QStringLiteral(".png"))), QImage(expected.output));
+    close();
+  }
+}
+
+// "Turn as pixel art" writes the pixel-art turns: the sheet the same request makes, which is not
+// the plain sheet.
+TEST_F(ExportDialogTest, TurnAsPixelArtGoesIntoTheExport) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<ExportNumberField>(dialog, "frames")->setNumber(6);
+  field<QCheckBox>(dialog, "pixelArt")->setChecked(true);
+  field<QLineEdit>(dialog, "output")->setText(output_.filePath(QStringLiteral("pixel.png")));
+  const RotationExport request = dialog->Request();
+  EXPECT_TRUE(request.pixelArt);
+  const QPointer<ExportRotationsDialog> watched = dialog;
+  clickExport(dialog);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000));
+
+  QTemporaryDir scratch;
+  RotationExport expected = request;
+  expected.output = scratch.filePath(QStringLiteral("expected.png"));
+  ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+  const QImage made(output_.filePath(QStringLiteral("pixel.png")));
+  EXPECT_EQ(made, QImage(expected.output));
+  expected.pixelArt = false;
+  expected.output = scratch.filePath(QStringLiteral("plain.png"));
+  ASSERT_TRUE(ExportRotations(expected).problem.isEmpty());
+  EXPECT_NE(made, QImage(expected.output));
+  close();
+}
+
+// An export that takes a while shows its progress with Cancel; Cancel writes nothing, keeps the
+// earlier files as they were and leaves the dialog open with the reason.
+TEST_F(ExportDialogTest, CancelInTheProgressWindowWritesNothing) {
+  ExportRotationsDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  field<ExportNumberField>(dialog, "frames")->setNumber(4);
+  field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
+  field<QLineEdit>(dialog, "output")->setText(outputPath("long.png"));
+  clickExport(dialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->findChild<ExportRotationsDialog*>(); }, 2000));
+  QStringList before = outputEntries();
+  std::map<QString, QByteArray> bytes;
+  for (const QString& entry : before) bytes[entry] = ReadFile(output_.filePath(entry));
+
+  QTest::keyClick(fileNameBox(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  // A full turn at a large zoom takes seconds, far longer than the progress window waits.
+  field<ExportNumberField>(dialog, "frames")->setNumber(360);
+  field<ExportNumberField>(dialog, "zoom")->setNumber(400);
+  Answer<QProgressDialog> progress([](QProgressDialog* shown) {
+    EXPECT_TRUE(shown->isModal());
+    auto* cancel = shown->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  clickExport(dialog);
+  EXPECT_TRUE(progress.shown()) << "no progress window";
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(shownProblem(dialog), QStringLiteral("Nothing was written: the export was cancelled."));
+  EXPECT_EQ(outputEntries(), before);
+  for (const QString& entry : before) EXPECT_EQ(ReadFile(output_.filePath(entry)), bytes[entry]) << entry.toStdString();
+}
+
+TEST_F(ExportDialogTest, FewerFramesRemoveTheEarlierFrameFiles) {
+  for (int frames : {6, 2}) {
+    ExportRotationsDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    field<ExportNumberField>(dialog, "frames")->setNumber(frames);
+    field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
+    field<QLineEdit>(dialog, "output")->setText(outputPath("again.png"));
+    const QPointer<ExportRotationsDialog> watched = dialog;
+    clickExport(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watched; }, 2000)) << shownProblem(dialog).toStdString();
+    close();
+  }
+  EXPECT_EQ(outputEntries(), (QStringList{"again.json", "again.png", "again_00.png", "again_01.png"}));
 }
 
 }  // namespace

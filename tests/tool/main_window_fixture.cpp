@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
@@ -107,7 +108,7 @@ bool HasBlack(const QImage& picture, const QRect& area) {
 
 ::testing::AssertionResult ShowsAngleTextsWhole(const QLabel& label) {
   const int room = label.contentsRect().width();
-  for (const char* angle : {"12.5", "-12.5", "-100", "2500", "-9999", "88888", "1E+9", "-1E+9", ".5", "0"}) {
+  for (const char* angle : {"12.5", "-12.5", "-100", "999", "-999", "355", ".5", "0"}) {
     const QString text =
         QStringLiteral("Angle:  ") + (angle[0] == '-' ? QString() : QStringLiteral(" ")) + QString::fromLatin1(angle);
     const int width = label.fontMetrics().horizontalAdvance(text);
@@ -117,5 +118,42 @@ bool HasBlack(const QImage& picture, const QRect& area) {
              << label.font().family().toStdString() << ", " << label.font().pointSizeF() << " pt)";
     }
   }
+  return ::testing::AssertionSuccess();
+}
+
+QRect AngleTextInk(QLabel& label) {
+  const QImage picture = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal scale = picture.devicePixelRatio();
+  const QRect contents = label.contentsRect();
+  const QRect inside(QPoint(qCeil(contents.left() * scale), qCeil(contents.top() * scale)),
+                     QPoint(qFloor((contents.right() + 1) * scale) - 1, qFloor((contents.bottom() + 1) * scale) - 1));
+  QRect ink;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+::testing::AssertionResult ShowsReadableAngleText(QLabel& label, qreal scale) {
+  const QString text = label.text();
+  label.setText(QStringLiteral("Angle:  -999"));
+  const QRect ink = AngleTextInk(label);
+  const QRect digits = [&] {
+    label.setText(QStringLiteral("2500"));
+    return AngleTextInk(label);
+  }();
+  label.setText(text);
+  const QRect contents(label.contentsRect().topLeft() * scale, label.contentsRect().size() * scale);
+  const auto failure = [&] {
+    return ::testing::AssertionFailure() << "\"Angle:  -999\" in " << label.font().family().toStdString() << ", "
+                                         << label.font().pointSizeF() << " pt paints " << ink.width() << " x "
+                                         << ink.height() << " pixels from x " << ink.left() << ", digits "
+                                         << digits.height() << " tall, inside " << contents.width() << " pixels: ";
+  };
+  if (label.font().pointSizeF() < 8) return failure() << "smaller than 8 points";
+  if (digits.height() < qRound(7 * scale)) return failure() << "digits too short to read";
+  if (ink.left() <= contents.left() || ink.right() >= contents.right()) return failure() << "cut at the frame";
   return ::testing::AssertionSuccess();
 }

@@ -20,9 +20,18 @@ int CountColor(const QImage& picture, unsigned color);
 // Whether some pixel of the area is black.
 bool HasBlack(const QImage& picture, const QRect& area);
 
-// Whether the label shows each angle text of up to five characters whole: the text is no wider
-// than the room inside the label's frame.
+// Whether the label shows each angle text from -999 to 999 degrees, and those with one decimal
+// such as -12.5, whole: the text is no wider than the room inside the label's frame. At the
+// prescribed 8 points and 65 pixels a fourth digit ("Angle:   2500") no longer fits.
 ::testing::AssertionResult ShowsAngleTextsWhole(const QLabel& label);
+
+// The box, in device pixels of the label's own picture, of the dark pixels its text paints inside
+// the frame; an empty rectangle when it paints none.
+QRect AngleTextInk(QLabel& label);
+// Whether the label's text reads at `scale` device pixels a pixel: a face of at least 8 points
+// whose digits stand at least 7 pixels tall, and "Angle:  -999" painted whole inside the frame
+// with a blank column on either side.
+::testing::AssertionResult ShowsReadableAngleText(QLabel& label, qreal scale);
 
 class MainWindowTest : public ::testing::Test {
  protected:

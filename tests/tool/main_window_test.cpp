@@ -1,15 +1,20 @@
 // The main window: its controls, first-run picture, layout, keys and angle label.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <bit>
 #include <cstdint>
 
 #include "canvas/canvas_engine.h"
 #include "platform/beep.h"
+#include "tests/tool/answer_window.h"
 #include "tests/tool/main_window_fixture.h"
+#include "tool/interface_font.h"
 #include "tool/main_window.h"
 #include "tool/tool_state.h"
 
@@ -140,11 +145,57 @@ TEST_F(MainWindowTest, AngleLabelShowsEveryAngleOfUpToFiveCharactersWhole) {
   EXPECT_TRUE(ShowsAngleTextsWhole(*angleLabel()));
 }
 
+// The label keeps its 65 pixels and 8 points: Wine's Tahoma where fonts-wine is installed, DejaVu
+// Sans Condensed where no Tahoma is found, both tall enough to read and whole inside the frame.
+TEST_F(MainWindowTest, AngleLabelTextReadsAtEightPoints) {
+  open();
+  QLabel& label = *angleLabel();
+  EXPECT_EQ(label.width(), 65);
+  if (QFile::exists(QString::fromLatin1(kTahomaMetricFile))) {
+    EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("Tahoma"));
+  }
+  EXPECT_TRUE(ShowsReadableAngleText(label, 1));
+  EXPECT_TRUE(ShowsAngleTextsWhole(label));
+  label.setFont(AngleLabelFont(QFont(QStringLiteral("No Such Face"), 8)));
+  EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("DejaVu Sans Condensed"));
+  EXPECT_EQ(label.font().pointSizeF(), 8);
+  EXPECT_TRUE(ShowsReadableAngleText(label, 1));
+  EXPECT_TRUE(ShowsAngleTextsWhole(label));
+}
+
 TEST(DegreesToRadians, UsesTheSinglePrecisionFactor) {
   EXPECT_NEAR(DegreesToRadians(30), 0.5235, 1e-6);
   EXPECT_NEAR(DegreesToRadians(90), 1.5705, 1e-6);
   EXPECT_NEAR(DegreesToRadians(360), 6.282, 1e-6);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(kRadiansPerDegree), 0x3C8EF34Du);
+}
+
+// The path box's own menu shows only keys that act in the box: the window takes Ctrl+Z,
+// Ctrl+Shift+Z, Ctrl+Y and Ctrl+A first, so the entries of those keys show none.
+TEST_F(MainWindowTest, ThePathBoxMenuShowsOnlyTheKeysThatActThere) {
+  open();
+  QStringList shownKeys;
+  qsizetype entries = 0;
+  Answer<QMenu> menu([&](QMenu* opened) {
+    for (const QAction* action : opened->actions()) {
+      if (!action->isSeparator()) ++entries;
+      if (action->text().contains(u'\t')) shownKeys << action->text().section(u'\t', 1);
+    }
+    opened->close();
+  });
+  const QPoint at(20, 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, fileNameBox()->mapToGlobal(at));
+  QApplication::sendEvent(fileNameBox(), &request);
+  ASSERT_TRUE(menu.shown());
+  EXPECT_EQ(entries, 7) << "Undo, Redo, Cut, Copy, Paste, Delete and Select All all stay";
+  EXPECT_EQ(shownKeys, QStringList({QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+V")}));
+  // The keys shown do act in the box.
+  fileNameBox()->setText(QStringLiteral("abc"));
+  fileNameBox()->selectAll();
+  QTest::keyClick(fileNameBox(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(fileNameBox()->text(), QString());
+  QTest::keyClick(fileNameBox(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(fileNameBox()->text(), QStringLiteral("abc"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/protected_folder.h"
@@ -70,7 +71,7 @@ TEST_F(PictureExportTest, WritesTheShownPartInTheFormatOfTheName) {
   window()->resize(500, 330);
   const FormatCase cases[] = {
       {"picture.png", "png", true},    {"picture.bmp", "bmp", true}, {"picture.jpg", "jpeg", false},
-      {"picture.JPEG", "jpeg", false}, {"picture.gif", "png", true},
+      {"picture.JPEG", "jpeg", false},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +84,88 @@ TEST_F(PictureExportTest, WritesTheShownPartInTheFormatOfTheName) {
     if (c.exact) {
       EXPECT_EQ(written, shownPart());
     }
+  }
+}
+
+TEST_F(PictureExportTest, ANameOfAnotherFormatIsRefusedAndNothingWritten) {
+  open();
+  for (const char* name : {"picture.gif", "picture", "picture.png.txt"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder() + QString::fromLatin1(name);
+    EXPECT_FALSE(WritePictureFile(VisibleCanvasPicture(), path).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+// The file type chosen in the dialog gives the suffix of a name that has none of the types'
+// suffixes; a name with one of them keeps it and is written in its format.
+TEST_F(PictureExportTest, TheChosenFileTypeGivesTheSuffix) {
+  struct Case {
+    const char* filter;
+    const char* typed;
+    const char* written;
+    const char* format;  // as QImageReader names it
+  };
+  const Case cases[] = {
+      {"JPEG Image (*.jpg *.jpeg)", "photo", "photo.jpg", "jpeg"},
+      {"BMP Image (*.bmp)", "photo", "photo.bmp", "bmp"},
+      {"PNG Image (*.png)", "photo", "photo.png", "png"},
+      {"JPEG Image (*.jpg *.jpeg)", "photo.gif", "photo.gif.jpg", "jpeg"},
+      {"JPEG Image (*.jpg *.jpeg)", "shot.png", "shot.png", "png"},
+      {"BMP Image (*.bmp)", "shot.JPEG", "shot.JPEG", "jpeg"},
+  };
+  // A folder for each case, made before the dialog first looks.
+  for (int k = 0; k < std::ssize(cases); ++k) ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("typed%1").arg(k)));
+  open();
+  for (int k = 0; k < std::ssize(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(std::string(c.filter) + " " + c.typed);
+    const QString folderPath = folder() + QStringLiteral("typed%1/").arg(k);
+    Answer<QFileDialog> answer([&](QFileDialog* dialog) {
+      dialog->selectNameFilter(QString::fromLatin1(c.filter));
+      dialog->setDirectory(folderPath);
+      auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(nameBox, nullptr);
+      nameBox->clear();
+      QTest::keyClicks(nameBox, QString::fromLatin1(c.typed));
+      QTest::keyClick(nameBox, Qt::Key_Return);
+    });
+    pressSaveKey();
+    ASSERT_TRUE(answer.shown());
+    EXPECT_EQ(QDir(folderPath).entryList(QDir::Files), QStringList{QString::fromLatin1(c.written)});
+    EXPECT_EQ(QImageReader(folderPath + QString::fromLatin1(c.written)).format(), QByteArray(c.format));
+  }
+}
+
+// The first save of a run opens in the user's Pictures folder, or at home when there is none.
+TEST_F(PictureExportTest, TheFirstSaveDialogOpensInPicturesOrHome) {
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray userConfig = qgetenv("XDG_CONFIG_HOME");
+  for (const bool withPictures : {true, false}) {
+    SCOPED_TRACE(withPictures ? "with a Pictures folder" : "without one");
+    const QTemporaryDir otherHome;
+    ASSERT_TRUE(otherHome.isValid());
+    if (withPictures) {
+      ASSERT_TRUE(QDir(otherHome.path()).mkdir(QStringLiteral("Pictures")));
+    }
+    qputenv("HOME", QFile::encodeName(otherHome.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherHome.path() + QStringLiteral("/.config")));
+    open();
+    QString openedIn;
+    Answer<QFileDialog> answer([&](QFileDialog* dialog) {
+      openedIn = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    pressSaveKey();
+    EXPECT_TRUE(answer.shown());
+    EXPECT_EQ(openedIn, withPictures ? otherHome.path() + QStringLiteral("/Pictures") : otherHome.path());
+    close();
+  }
+  qputenv("HOME", home);
+  if (userConfig.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", userConfig);
   }
 }
 

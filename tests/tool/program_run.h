@@ -10,8 +10,12 @@ struct ProgramRun {
   QString err;
 };
 
-// Runs the program of that name from the build's program folder with no display in its
+// Runs the program of that name (or at that absolute path) from the build's program folder with no display in its
 // environment; `platform` is the window system it may use. With `milliseconds` given, a program
 // still running after that long is ended, and its status is then -1.
 ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& platform,
                       int milliseconds = -1);
+
+// The same with one argument given as bytes, which need not be valid text.
+ProgramRun RunProgramWithNativeArgument(const QString& program, const QByteArray& argument, const QString& platform,
+                                        int milliseconds);

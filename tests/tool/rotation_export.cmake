@@ -1,6 +1,6 @@
 rotamark_test(rotation_turns_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rotation_turns_test.cpp
-  LIBS tool qt_test_main)
+  LIBS tool_test_support qt_test_main)
 
 rotamark_test(export_command_line_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_command_line_test.cpp

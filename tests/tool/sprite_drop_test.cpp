@@ -2,10 +2,15 @@
 // only the path box filled, and anything but a local file refused.
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include "tests/tool/main_window_fixture.h"
 #include "tool/canvas_steps.h"
@@ -80,9 +85,23 @@ TEST_F(SpriteDropTest, ElsewhereItOnlyFillsThePathBox) {
   }
 }
 
-TEST_F(SpriteDropTest, AnythingButALocalFileIsRefused) {
+TEST_F(SpriteDropTest, AnAddressWithTheLocalHostIsTheLocalFile) {
+  open();
+  const QString path = redSprite();
+  QMimeData data;
+  data.setUrls({QUrl(QStringLiteral("file://localhost") + QUrl::fromLocalFile(path).path())});
+  ASSERT_TRUE(drop(canvas(), QPoint(320, 150), &data));
+  EXPECT_EQ(toolState.spritePath, path);
+  EXPECT_EQ(canvasColor(320, 150), kRed);
+}
+
+TEST_F(SpriteDropTest, AnythingButAnExistingLocalRegularFileIsRefused) {
   open();
   const QImage before = canvasPicture();
+  const QString sprite = redSprite();
+  const QString fifo = folder() + QStringLiteral("fifo.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const auto file = [](const QString& path) { return [path](QMimeData& data) { data.setUrls({QUrl::fromLocalFile(path)}); }; };
   struct Refused {
     const char* name;
     std::function<void(QMimeData&)> fill;
@@ -91,6 +110,13 @@ TEST_F(SpriteDropTest, AnythingButALocalFileIsRefused) {
       {"web address", [](QMimeData& data) { data.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))}); }},
       {"plain text", [](QMimeData& data) { data.setText(QStringLiteral("/tmp/a.png")); }},
       {"an image itself", [](QMimeData& data) { data.setImageData(QImage(4, 4, QImage::Format_RGB32)); }},
+      {"a folder", file(folder())},
+      {"a missing file", file(folder() + QStringLiteral("missing.png"))},
+      {"a FIFO", file(fifo)},
+      {"another host's file",
+       [&](QMimeData& data) {
+         data.setUrls({QUrl(QStringLiteral("file://otherhost") + QUrl::fromLocalFile(sprite).path())});
+       }},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +129,26 @@ TEST_F(SpriteDropTest, AnythingButALocalFileIsRefused) {
     }
   }
   EXPECT_EQ(canvasPicture(), before);
+}
+
+// A dropped file whose name is not valid UTF-8 is stamped, and its name's bytes reach the settings
+// file unchanged, so the next run stamps it too.
+TEST_F(SpriteDropTest, ANameThatIsNotValidTextKeepsItsBytes) {
+  open();
+  const QByteArray name = QFile::encodeName(folder()) + QByteArray("sp\xFF\xFE\xE4.png");
+  ASSERT_EQ(std::rename(QFile::encodeName(redSprite()).constData(), name.constData()), 0);
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+  ASSERT_TRUE(drop(canvas(), QPoint(320, 150), &data));
+  EXPECT_EQ(canvasColor(320, 150), kRed);
+  close();
+
+  QFile settings(settingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("\nFileName=" + name + "\n"));
+  open();
+  QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 200));
+  EXPECT_EQ(canvasColor(100, 200), kRed) << "the name read back names the file";
 }
 
 }  // namespace

@@ -253,4 +253,62 @@ TEST_F(UndoTest, TheHistoryKeepsFiftyWholeCanvasStepsWithinItsBudget) {
   EXPECT_FALSE(history.CanUndo());
 }
 
+// A step redone while the window is smaller keeps what does not fit: once the window has grown
+// back, undo and redo bring the whole stamp, where the last stamp's memory points.
+TEST_F(UndoTest, RedoWhileTheWindowIsSmallerKeepsTheWholeStep) {
+  open();
+  const QSize full = window()->size();
+  click(QPoint(400, 250));
+  const QImage stamped = canvasPicture();
+  undo();
+  window()->resize(300, 200);
+  QApplication::processEvents();
+  press(kRedoKeys[0]);
+  window()->resize(full);
+  QApplication::processEvents();
+  undo();
+  press(kRedoKeys[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(canvasPicture(), stamped);
+}
+
+// Ctrl-press gestures on the last stamp and the steps they leave: a Ctrl-click that draws nothing
+// leaves none, and a Ctrl-drag is one step, whatever wheel notches come during it.
+TEST_F(UndoTest, ACtrlGestureIsOneStepOrNone) {
+  struct Case {
+    const char* name;
+    int moves;
+    int notchesHalfway;
+    int steps;
+  };
+  const Case cases[] = {
+      {"Ctrl-click without moving", 0, 0, 0},
+      {"Ctrl-drag", 4, 0, 1},
+      {"Ctrl-drag with a wheel notch halfway", 4, 1, 1},
+      {"Ctrl-drag with two notches halfway", 4, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    const QImage start = canvasPicture();
+    const qsizetype stepsBefore = ToolHistory().UndoCount();
+    const QPoint from = lastStampCentre();
+    const QPoint to = from + QPoint(60, 40);
+    QTest::mousePress(canvas(), Qt::LeftButton, Qt::ControlModifier, from);
+    for (int step = 1; step <= c.moves; ++step) {
+      QTest::mouseMove(canvas(), from + (to - from) * step / c.moves);
+      if (step == c.moves / 2) {
+        for (int notch = 0; notch < c.notchesHalfway; ++notch) turnWheel(WHEEL_DELTA);
+      }
+    }
+    QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, c.moves ? to : from);
+    EXPECT_EQ(ToolHistory().UndoCount() - stepsBefore, c.steps);
+    if (c.steps > 0) {
+      undo();
+      EXPECT_EQ(canvasPicture(), start) << "one undo takes the whole drag back";
+    }
+    close();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,48 @@
+// Starts Debian's Chromium headless through playwright-core: the browser on PATH, a fresh profile,
+// nothing fetched in the background, and the sandbox off only for root, where it cannot start.
+import { accessSync, constants } from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { scratchFolder } from './rotamark_export.mjs';
+
+function onPath(program) {
+  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(folder, program);
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error(`${program} is not on PATH (bash scripts/install-deps.sh --tests installs it)`);
+}
+
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+// Returns a browser context over a fresh profile folder.
+export async function startChromium() {
+  const args = process.geteuid() === 0 ? [...flags, '--no-sandbox'] : flags;
+  return chromium.launchPersistentContext(scratchFolder('chromium'), {
+    executablePath: onPath('chromium'), headless: true, chromiumSandbox: true, args,
+  });
+}
+
+// Opens a page on a made-up origin whose files come from disk: `files` maps each path below the
+// origin to a file, so the page loads everything as from one web server and no request leaves.
+export async function openServedPage(context, files) {
+  const origin = 'http://engines.test';
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') errors.push(message.text());
+  });
+  await page.route('**/*', (route) => {
+    const file = files[new URL(route.request().url()).pathname];
+    return file ? route.fulfill({ path: file }) : route.fulfill({ status: 404, body: 'not served' });
+  });
+  await page.goto(`${origin}/`);
+  return { page, errors };
+}

@@ -1,0 +1,124 @@
+// Runs in the browser: loads a rotation sheet with Phaser's atlas loader (or the frame images of an
+// export without a sheet with its image loader), draws every frame with its pivot on the sprite's
+// centre in a slot of its own, and counts per slot the pixels that differ from the reference frame
+// image, decoded by the same browser, at the slot's corner.
+'use strict';
+
+function pixelsOf(source, width, height) {
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d');
+  context.drawImage(source, 0, 0);
+  return context.getImageData(0, 0, width, height).data;
+}
+
+async function decodeImage(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url} answered ${response.status}`);
+  const bitmap = await createImageBitmap(await response.blob());
+  return { width: bitmap.width, height: bitmap.height, pixels: pixelsOf(bitmap, bitmap.width, bitmap.height) };
+}
+
+// Pixels of the slot at (left, top) of the drawn canvas that differ from the reference drawn one
+// pixel in from the slot's corner on a transparent slot; transparent pixels match whatever their
+// colour channels hold.
+function differingPixels(drawn, canvasWidth, left, top, slot, reference) {
+  let differing = 0;
+  for (let y = 0; y < slot.height; ++y) {
+    for (let x = 0; x < slot.width; ++x) {
+      const at = ((top + y) * canvasWidth + left + x) * 4;
+      const rx = x - 1;
+      const ry = y - 1;
+      const inside = rx >= 0 && ry >= 0 && rx < reference.width && ry < reference.height;
+      const expected = inside ? reference.pixels.subarray((ry * reference.width + rx) * 4, (ry * reference.width + rx) * 4 + 4)
+        : [0, 0, 0, 0];
+      const got = drawn.subarray(at, at + 4);
+      const same = (got[3] === 0 && expected[3] === 0) || got.every((value, channel) => value === expected[channel]);
+      if (!same) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The source of the frames: the sheet with its atlas, or one image file a frame.
+function loadFrames(load, { image, atlas, files }) {
+  if (atlas) load.atlas('sheet', image, atlas);
+  else files.forEach(({ name, url }) => load.image(name, url));
+}
+
+// The loaded frames in Phaser's order, each with the texture key and frame name that draw it.
+function loadedFrames(textures, { atlas, files }) {
+  if (!atlas) return files.map(({ name }) => ({ name, key: name, frame: textures.get(name).get() }));
+  const sheet = textures.get('sheet');
+  return sheet.getFrameNames().map((name) => ({ name, key: 'sheet', frame: sheet.get(name) }));
+}
+
+// Each drawn slot compared with its reference, beside Phaser's size and pivot of the frame.
+function drawnFrames(canvas, loaded, layout, expected) {
+  const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  return loaded.map(({ name, frame }, k) => {
+    const corner = layout.corner(k);
+    return {
+      name,
+      width: frame.cutWidth,
+      height: frame.cutHeight,
+      pivot: frame.customPivot ? { x: frame.pivotX, y: frame.pivotY } : null,
+      differing: k < expected.length
+        ? differingPixels(drawn, canvas.width, corner.x, corner.y, layout.slot, expected[k]) : null,
+    };
+  });
+}
+
+// Resolves to { names, frames: [{ name, width, height, pivot, differing }] } in the loaded order.
+// Frame files carry no pivot, so `files` gives each the pivot of its description.
+window.drawFrames = async ({ source, references, centre }) => {
+  const expected = await Promise.all(references.map(decodeImage));
+  // Even sides: on a canvas of odd size Phaser's camera centres on half a pixel and draws
+  // everything one pixel off.
+  const even = (side) => side + (side % 2);
+  const slot = {
+    width: even(Math.max(...expected.map((frame) => frame.width)) + 2),
+    height: even(Math.max(...expected.map((frame) => frame.height)) + 2),
+  };
+  const columns = Math.ceil(Math.sqrt(expected.length));
+  const rows = Math.ceil(expected.length / columns);
+  const layout = { slot, corner: (k) => ({ x: (k % columns) * slot.width, y: Math.floor(k / columns) * slot.height }) };
+
+  return new Promise((resolve, reject) => {
+    const guarded = (body) => function guardedBody(...args) {
+      try {
+        body.apply(this, args);
+      } catch (error) {
+        reject(error);
+      }
+    };
+    const game = new Phaser.Game({
+      type: Phaser.CANVAS,
+      width: columns * slot.width,
+      height: rows * slot.height,
+      transparent: true,
+      // Whole pixels, unfiltered: Phaser's rounding of positions would also draw every frame
+      // half a pixel larger, so positions are whole numbers here instead.
+      antialias: false,
+      roundPixels: false,
+      banner: false,
+      audio: { noAudio: true },
+      scene: {
+        preload: guarded(function preload() {
+          this.load.on('loaderror', (file) => reject(new Error(`Phaser could not load ${file.src}`)));
+          loadFrames(this.load, source);
+        }),
+        create: guarded(function create() {
+          const loaded = loadedFrames(this.textures, source);
+          loaded.forEach(({ key, frame }, k) => {
+            const corner = layout.corner(k);
+            const drawn = this.add.image(corner.x + 1 + centre.x, corner.y + 1 + centre.y, key, frame.name);
+            if (source.files) drawn.setOrigin(source.files[k].pivot.x, source.files[k].pivot.y);
+          });
+          game.events.once('postrender', guarded(() => {
+            resolve({ names: loaded.map(({ name }) => name), frames: drawnFrames(game.canvas, loaded, layout, expected) });
+          }));
+        }),
+      },
+    });
+  });
+};
