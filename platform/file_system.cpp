@@ -9,7 +9,9 @@
 
 #include <cstdio>
 
-bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
+#include "platform/file_name_text.h"
+
+bool FileExists(const QString& path) { return NativeFileExists(NativeFileName(path)); }
 
 bool NativeNameMayExist(const QByteArray& native) {
   return !native.isEmpty() && !native.contains('?') && !native.contains('*') && !native.endsWith(':');

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/beep.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
