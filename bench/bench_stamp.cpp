@@ -159,7 +159,7 @@ StampGeometry GeometryFor(const Setting& s, QSize size) {
 
 QImage DecodeSprite(const QString& path) {
   SpriteFile file(path);
-  return file.Decode();
+  return file.Decode().value_or(QImage());
 }
 
 void WholeStamp(benchmark::State& state, Setting s) {

@@ -43,7 +43,7 @@ void StampBatch() {
   DrawTarget* canvas = CanvasTarget(demoState.dialog, ID_DEMOCANVAS);
   if (!canvas) return;
   static SpriteProblemReport report;
-  const int beeps = BeepCount();
+  SpriteProblem problem = SpriteProblem::kNone;
   demoState.tickStart = QueryPerformanceCounter();
   for (int i = 0; i < kStampsPerTick; ++i) {
     demoState.angle = NextAngle(demoState.angle);
@@ -55,9 +55,12 @@ void StampBatch() {
                                demoState.transparentColor,
                                demoState.showOutlines != 0,
                                demoState.zoomPercent};
-    if (const std::optional<StampRects> rects = StampSprite(*canvas, demoState.spritePath, options)) {
+    if (const StampOutcome rects = StampSprite(*canvas, demoState.spritePath, options)) {
       demoState.stampRect = rects->stamp;
       demoState.imageRect = rects->image;
+      problem = rects->problem;
+    } else {
+      problem = rects.error();
     }
   }
   demoState.tickEnd = QueryPerformanceCounter();
@@ -65,8 +68,7 @@ void StampBatch() {
       static_cast<long double>(demoState.tickEnd - demoState.tickStart) / static_cast<long double>(demoState.frequency);
   demoState.dialog->setWindowTitle(BatchCaption(seconds));
   // Once a tick, outside the measured span: the 25 stamps of a tick share their sprite.
-  report.AfterStamp(demoState.spritePath, demoState.zoomPercent, BeepCount() != beeps, demoState.stampRect,
-                    demoState.imageRect);
+  report.Note(demoState.spritePath, problem);
 }
 
 }  // namespace

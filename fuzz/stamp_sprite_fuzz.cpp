@@ -84,8 +84,8 @@ void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size
   const QByteArrayView bytes(data, static_cast<qsizetype>(size));
   const bool jpeg = bytes.startsWith("\xFF\xD8\xFF");
   if (!jpeg && !bytes.startsWith("\x89PNG\r\n\x1A\n")) return;
-  const QImage fast = SpriteFile(path).Decode();
-  const QImage qt = Untagged(ConvertedForScaling(SpriteFile(path).DecodeWithQt()));
+  const QImage fast = SpriteFile(path).Decode().value_or(QImage());
+  const QImage qt = Untagged(ConvertedForScaling(SpriteFile(path).DecodeWithQt().value_or(QImage())));
   if (qt.isNull() && (jpeg || QtMisreadsPng(bytes))) return;
   FUZZ_CHECK(Untagged(ConvertedForScaling(fast)) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
 }
@@ -107,11 +107,11 @@ QRect PartOf(QSize size, std::uint8_t choice) {
 void CheckPartAgrees(const QString& path, std::uint8_t choice) {
   SpriteFileDevice wholeFile, partFile;
   if (!wholeFile.OpenRegularFile(QFile::encodeName(path)) || !partFile.OpenRegularFile(QFile::encodeName(path))) return;
-  const std::unique_ptr<SpriteFileDecoder> whole = OpenJpegSprite(wholeFile), part = OpenJpegSprite(partFile);
-  if (!whole || whole->Size().isEmpty()) return;
-  const QRect rect = PartOf(whole->Size(), choice);
-  const QImage all = whole->Decode();
-  const QImage piece = part->DecodePart(rect);
+  const FastOpen whole = OpenJpegSprite(wholeFile), part = OpenJpegSprite(partFile);
+  if (!whole || !part || (*whole)->Size().isEmpty()) return;
+  const QRect rect = PartOf((*whole)->Size(), choice);
+  const QImage all = (*whole)->Decode().value_or(QImage());
+  const QImage piece = (*part)->DecodePart(rect).value_or(QImage());
   FUZZ_CHECK(piece.isNull() == all.isNull(), path + QStringLiteral(": a part decodes unlike the whole"));
   FUZZ_CHECK(piece.isNull() || piece == all.copy(rect), path + QStringLiteral(": a part's pixels differ"));
 }
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* suffix : kSuffixes) {
     const QString path = ScratchPath(QStringLiteral("sprite.") + QLatin1String(suffix));
     WriteFileBytes(path, data, size);
-    const std::optional<StampRects> rects = StampSprite(target, path, options);
+    const StampOutcome rects = StampSprite(target, path, options);
     FUZZ_CHECK(rects.has_value(), path + QStringLiteral(": no rectangles"));
     FUZZ_CHECK(!target.inclusive, path + QStringLiteral(": canvas modes changed"));
     FUZZ_CHECK(target.picture.size() == QSize(160, 120), path + QStringLiteral(": canvas picture resized"));

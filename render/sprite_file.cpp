@@ -142,10 +142,20 @@ bool SpriteFileDevice::ReadAhead(qint64 offset) {
 SpriteFile::SpriteFile(const QString& path) : SpriteFile(NativeFileName(path)) {}
 
 SpriteFile::SpriteFile(const QByteArray& nativePath) {
-  if (!file_.OpenRegularFile(nativePath)) return;
+  if (!file_.OpenRegularFile(nativePath)) {
+    const SpriteProblem entry = EntryProblem(nativePath);
+    openProblem_ = entry == SpriteProblem::kNone ? SpriteProblem::kNotImage : entry;  // it changed meanwhile
+    return;
+  }
   format_ = SniffFormat(file_.peek(8));
-  if (format_ == "png") fast_ = OpenPngSprite(file_);
-  if (format_ == "jpeg") fast_ = OpenJpegSprite(file_);
+  if (format_ == "png" || format_ == "jpeg") {
+    FastOpen opened = format_ == "png" ? OpenPngSprite(file_) : OpenJpegSprite(file_);
+    if (opened) {
+      fast_ = *std::move(opened);
+    } else {
+      refusal_ = opened.error();
+    }
+  }
   if (fast_) {
     headerSize_ = fast_->Size();
   } else if (!format_.isEmpty()) {
@@ -168,10 +178,11 @@ void SpriteFile::OpenWithQt() {
   headerSize_ = size.isValid() ? size : QSize(0, 0);
 }
 
-QImage SpriteFile::Decode() {
+SpriteDecode SpriteFile::Decode() {
   if (fast_) {
-    QImage image = fast_->Decode();
-    if (!image.isNull()) return image;
+    FastDecode image = fast_->Decode();
+    if (image) return *std::move(image);
+    refusal_ = image.error();
   }
   return DecodeWithQt();
 }
@@ -181,20 +192,30 @@ bool SpriteFile::DecodesParts() const { return fast_ && fast_->DecodesParts(); }
 // A fast decoder that fails is done with: Decode goes to Qt afterwards.
 QImage SpriteFile::DecodePart(const QRect& part) {
   if (!DecodesParts()) return {};
-  QImage image = fast_->DecodePart(part);
-  if (image.isNull()) fast_.reset();
-  return image;
+  FastDecode image = fast_->DecodePart(part);
+  if (image) return *std::move(image);
+  refusal_ = image.error();
+  fast_.reset();
+  return {};
 }
 
-QImage SpriteFile::DecodeWithQt() {
+SpriteDecode SpriteFile::DecodeWithQt() {
+  if (!OpenedRegularFile()) return Failure<SpriteProblem>{openProblem_};
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
-  if (headerSize_.isEmpty() || !QtReadsSoundly(true)) return {};
+  if (headerSize_.isEmpty() || !QtReadsSoundly(true)) return NotDecoded();
   QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
   const ReaderMessagesLeftOut quiet;
   QImage image;
-  if (!reader_->read(&image) || (RanOutOfData() && !ImageDataComplete())) return {};
+  if (!reader_->read(&image) || (RanOutOfData() && !ImageDataComplete())) return NotDecoded();
   return image;
+}
+
+// A header larger than the largest bitmap is why such a file does not decode; otherwise its bytes
+// hold no image that decodes.
+Failure<SpriteProblem> SpriteFile::NotDecoded() const {
+  const bool fits = headerSize_.isEmpty() || BitmapFitsCap(headerSize_.width(), headerSize_.height());
+  return {fits ? SpriteProblem::kNotImage : SpriteProblem::kTooLarge};
 }
 
 bool SpriteFile::RanOutOfData() const { return ReadsInBlocks(format_) ? file_.ReadAtEnd() : file_.ReadCutShort(); }

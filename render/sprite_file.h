@@ -11,8 +11,11 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "common/result.h"
 #include "render/sprite_file_decoder.h"
+#include "render/sprite_problem.h"
 
 // A regular file as a read-only device that reads ahead in large blocks, so the decoders' many
 // small reads cost no system calls, and that notes whether a reader ran out of data: a read that
@@ -55,6 +58,10 @@ class SpriteFileDevice : public QIODevice {
   bool readCutShort_ = false;
 };
 
+// A sprite's pixels, or why it has none: the file did not open (SpriteProblem's entry reasons), it
+// holds no image that decodes, or its image is larger than the largest bitmap.
+using SpriteDecode = Result<QImage, SpriteProblem>;
+
 class SpriteFile {
  public:
   // `nativePath` is in the file system's own bytes, which need not be valid text.
@@ -67,20 +74,24 @@ class SpriteFile {
   bool OpenedRegularFile() const { return file_.isOpen(); }
   // The image size its header states, or 0 x 0 when the file holds no image we decode.
   QSize HeaderSize() const { return headerSize_; }
-  // The first image in the file, or a null image when it does not decode in full or needs more
+  // The first image in the file, or the problem when it does not decode in full or needs more
   // memory than the largest bitmap. What a fast decoder gives is already in the format scaling
   // reads (Format_RGB32, or Format_ARGB32_Premultiplied with transparency). Call it once, and
   // only one of it, DecodeWithQt and a DecodePart that gave an image.
-  QImage Decode();
+  SpriteDecode Decode();
   // Whether DecodePart can work: the file's fast decoder decodes parts of images.
   bool DecodesParts() const;
   // Only `part` of the image, which lies inside the header size, decoded as Decode would, or a
   // null image when it does not decode that way; Decode may follow then.
   QImage DecodePart(const QRect& part);
   // The same through Qt's decoder alone, in the format Qt gives.
-  QImage DecodeWithQt();
+  SpriteDecode DecodeWithQt();
+  // Why the file's fast decoder left it to Qt, from its header on or once it decoded; nothing
+  // while it has not refused, or for a file no fast decoder reads.
+  std::optional<FastRefusal> FastDecoderRefusal() const { return refusal_; }
 
  private:
+  Failure<SpriteProblem> NotDecoded() const;
   void OpenWithQt();
   bool RanOutOfData() const;
   bool ImageDataComplete();
@@ -91,4 +102,6 @@ class SpriteFile {
   std::unique_ptr<SpriteFileDecoder> fast_;
   std::unique_ptr<QImageReader> reader_;
   QSize headerSize_{0, 0};
+  SpriteProblem openProblem_ = SpriteProblem::kNone;
+  std::optional<FastRefusal> refusal_;
 };

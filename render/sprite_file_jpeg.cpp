@@ -156,13 +156,14 @@ class JpegSprite final : public SpriteFileDecoder {
 
   QSize Size() const override { return {static_cast<int>(info_.image_width), static_cast<int>(info_.image_height)}; }
 
-  QImage Decode() override { return DecodePart(QRect(QPoint(0, 0), Size())); }
+  FastDecode Decode() override { return DecodePart(QRect(QPoint(0, 0), Size())); }
 
   bool DecodesParts() const override { return true; }
 
-  QImage DecodePart(const QRect& part) override {
-    if (!DecodeInto(part)) return {};
-    return part.width() == rows_.width() ? std::move(rows_) : ColumnsOf(std::move(rows_), part.left(), part.width());
+  FastDecode DecodePart(const QRect& part) override {
+    if (!DecodeInto(part)) return Refused(FastRefusal::kDataUnread);
+    if (part.width() == rows_.width()) return std::move(rows_);
+    return ColumnsOf(std::move(rows_), part.left(), part.width());
   }
 
  private:
@@ -288,10 +289,11 @@ class JpegSprite final : public SpriteFileDecoder {
 
 }  // namespace
 
-std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file) {
+FastOpen OpenJpegSprite(QIODevice& file) {
   auto sprite = std::make_unique<JpegSprite>(file);
-  if (!sprite->ReadHeader() || !sprite->TakesItsKind()) return nullptr;
-  return sprite;
+  if (!sprite->ReadHeader()) return Refused(FastRefusal::kHeaderUnread);
+  if (!sprite->TakesItsKind()) return Refused(FastRefusal::kKindNotTaken);
+  return std::unique_ptr<SpriteFileDecoder>(std::move(sprite));
 }
 
 bool JpegImageDataComplete(QIODevice& file) {

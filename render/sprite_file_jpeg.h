@@ -9,13 +9,13 @@
 
 #include "render/sprite_file_decoder.h"
 
-// Reads the header from `file` (positioned at its start); null when the image is of another kind
-// or the header does not read, and the caller then rewinds the file for Qt.
+// Reads the header from `file` (positioned at its start); a refusal when the image is of another
+// kind or the header does not read, and the caller then rewinds the file for Qt.
 //
 // A file that ends early decodes only when its image data are complete (it lacks no more than
 // its end marker); one cut inside its image data does not decode, nor does an arithmetic-coded
 // file that ends before its end marker, whose data cannot show where they were cut.
-std::unique_ptr<SpriteFileDecoder> OpenJpegSprite(QIODevice& file);
+FastOpen OpenJpegSprite(QIODevice& file);
 
 // Whether the JPEG file's image data (read from its start) are complete, for any kind of JPEG:
 // true also for a file that lacks only its end marker, false for one cut inside its image data or

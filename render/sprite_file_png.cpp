@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -59,23 +60,36 @@ class ChunkWalk {
 
   // False at the end of the bytes or at a chunk that is not well formed.
   bool Next(Chunk& chunk) {
-    if (bytes_.size() - at_ < 12) return false;
+    const qsizetype left = bytes_.size() - at_;
+    if (left < 12) return Stop(left == 0 ? FastRefusal::kNoEnd : FastRefusal::kChunkCut);
     const std::uint32_t length = Big32(bytes_.data() + at_);
-    if (length > kLargestChunk || bytes_.size() - at_ - 12 < static_cast<qsizetype>(length)) return false;
+    if (length > kLargestChunk) return Stop(FastRefusal::kChunkTooLong);
+    if (left - 12 < static_cast<qsizetype>(length)) return Stop(FastRefusal::kChunkCut);
     const QByteArrayView typed = bytes_.sliced(at_ + 4, 4 + static_cast<qsizetype>(length));
-    if (!std::all_of(typed.begin(), typed.begin() + 4, IsLetter)) return false;
+    if (!std::all_of(typed.begin(), typed.begin() + 4, IsLetter)) return Stop(FastRefusal::kChunkName);
     const std::uint32_t crc = Big32(typed.data() + typed.size());
     const bool checked = crcs_ == Crcs::kAll || (typed[0] & 0x20) == 0;
-    if (checked && libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) return false;
+    if (checked && libdeflate_crc32(0, typed.data(), static_cast<std::size_t>(typed.size())) != crc) {
+      return Stop(FastRefusal::kChunkCrc);
+    }
     chunk = {typed.first(4), typed.sliced(4)};
     at_ += 12 + static_cast<qsizetype>(length);
     return true;
   }
 
+  // Why Next gave no chunk: the bytes ended without an end chunk, or the chunk was not well formed.
+  FastRefusal Stopped() const { return stopped_; }
+
  private:
+  bool Stop(FastRefusal why) {
+    stopped_ = why;
+    return false;
+  }
+
   QByteArrayView bytes_;
   Crcs crcs_;
   qsizetype at_ = kSignatureBytes;
+  FastRefusal stopped_ = FastRefusal::kNoEnd;
 };
 
 // What the chunks of a plain PNG file say about its pixels: an 8-bit or 16-bit image that is not
@@ -95,8 +109,16 @@ struct PngLayout {
   std::vector<QByteArrayView> data;  // the image data chunks' contents, in order
 };
 
-bool ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
-  if (!chunk.Is("IHDR") || chunk.data.size() != 13) return false;
+// What a chunk that may not stand where it does is refused as: one of the format's own chunks out
+// of its place, or a critical chunk unknown to this reader.
+FastRefusal Misplaced(const Chunk& chunk) {
+  const bool known = chunk.Is("IHDR") || chunk.Is("PLTE") || chunk.Is("IDAT") || chunk.Is("IEND") || chunk.Is("tRNS");
+  return known ? FastRefusal::kChunkOrder : FastRefusal::kUnknownCritical;
+}
+
+std::optional<FastRefusal> ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
+  if (!chunk.Is("IHDR")) return Misplaced(chunk);
+  if (chunk.data.size() != 13) return FastRefusal::kNotPlain;
   const char* h = chunk.data.data();
   layout.width = Big32(h);
   layout.height = Big32(h + 4);
@@ -107,45 +129,55 @@ bool ReadHeaderChunk(const Chunk& chunk, PngLayout& layout) {
                                layout.colourType == kRgba;
   const bool depthTaken = h[8] == 8 || (h[8] == 16 && layout.colourType != kPalette);
   const bool plain = h[10] == 0 && h[11] == 0 && h[12] == 0;
-  return knownColourType && depthTaken && plain && FastDecodeFits(layout.width, layout.height);
+  if (!knownColourType || !depthTaken || !plain) return FastRefusal::kNotPlain;
+  if (!FastDecodeFits(layout.width, layout.height)) return FastRefusal::kTooLarge;
+  return std::nullopt;
 }
 
-// A chunk before the image data; false for anything this reader leaves to Qt.
-bool ReadChunkBeforeData(const Chunk& chunk, PngLayout& layout) {
+// A chunk before the image data; a refusal for anything this reader leaves to Qt.
+std::optional<FastRefusal> ReadChunkBeforeData(const Chunk& chunk, PngLayout& layout) {
   const bool colourful = layout.colourType == kRgb || layout.colourType == kPalette || layout.colourType == kRgba;
   if (chunk.Is("PLTE")) {
     const bool fits = chunk.data.size() > 0 && chunk.data.size() <= 3 * 256 && chunk.data.size() % 3 == 0;
-    if (!colourful || !layout.palette.empty() || layout.hasTransparency || !fits) return false;
+    if (!colourful || !layout.palette.empty() || layout.hasTransparency || !fits) return FastRefusal::kColourChunk;
     layout.palette = chunk.data;
-    return true;
+    return std::nullopt;
   }
   if (chunk.Is("tRNS")) {
-    if (layout.hasTransparency) return false;
+    if (layout.hasTransparency) return FastRefusal::kColourChunk;
     layout.transparency = chunk.data;
     layout.hasTransparency = true;
-    return true;
+    return std::nullopt;
   }
-  return chunk.Ancillary();
+  if (!chunk.Ancillary()) return Misplaced(chunk);
+  return std::nullopt;
 }
 
-bool ReadLayout(QByteArrayView bytes, PngLayout& layout) {
-  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes))) return false;
+Result<PngLayout, FastRefusal> ReadLayout(QByteArrayView bytes) {
+  if (!bytes.startsWith(QByteArrayView(kSignature, kSignatureBytes))) return Refused(FastRefusal::kNoSignature);
+  PngLayout layout;
   ChunkWalk walk(bytes);
   Chunk chunk;
-  if (!walk.Next(chunk) || !ReadHeaderChunk(chunk, layout)) return false;
-  while (walk.Next(chunk) && !chunk.Is("IDAT")) {
-    if (!ReadChunkBeforeData(chunk, layout)) return false;
+  if (!walk.Next(chunk)) return Refused(walk.Stopped());
+  if (const std::optional<FastRefusal> refusal = ReadHeaderChunk(chunk, layout)) return Refused(*refusal);
+  bool more = false;
+  while ((more = walk.Next(chunk)) && !chunk.Is("IDAT")) {
+    if (const std::optional<FastRefusal> refusal = ReadChunkBeforeData(chunk, layout)) return Refused(*refusal);
   }
-  if (!chunk.Is("IDAT") || (layout.colourType == kPalette && layout.palette.empty())) return false;
+  if (!more) return Refused(walk.Stopped());
+  if (layout.colourType == kPalette && layout.palette.empty()) return Refused(FastRefusal::kNoPalette);
   do {
     layout.data.push_back(chunk.data);
-  } while (walk.Next(chunk) && chunk.Is("IDAT"));
+  } while ((more = walk.Next(chunk)) && chunk.Is("IDAT"));
   // After the image data only chunks that say nothing of the pixels, up to the end chunk.
-  do {
-    if (chunk.Is("IEND")) return chunk.data.empty();
-    if (!chunk.Ancillary() || chunk.Is("tRNS")) return false;
-  } while (walk.Next(chunk));
-  return false;
+  for (; more; more = walk.Next(chunk)) {
+    if (chunk.Is("IEND")) {
+      if (!chunk.data.empty()) return Refused(FastRefusal::kNoEnd);
+      return layout;
+    }
+    if (!chunk.Ancillary() || chunk.Is("tRNS")) return Refused(Misplaced(chunk));
+  }
+  return Refused(walk.Stopped());
 }
 
 int SamplesPerPixel(std::uint8_t colourType) {
@@ -425,7 +457,7 @@ class PngSprite final : public SpriteFileDecoder {
 
   QSize Size() const override { return {static_cast<int>(layout_.width), static_cast<int>(layout_.height)}; }
 
-  QImage Decode() override {
+  FastDecode Decode() override {
     const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
     const std::size_t rowBytes = std::size_t{layout_.width} * step;
     const std::size_t rowsBytes = (rowBytes + 1) * layout_.height;
@@ -439,17 +471,17 @@ class PngSprite final : public SpriteFileDecoder {
     const bool rowsLonger = rowBytes + 1 >= pixelRowBytes;
     const std::size_t blockBytes = rowsLonger ? rowsBytes : pixelBytes + pixelRowBytes;
     auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
-    if (block == nullptr) return {};
+    if (block == nullptr) return Refused(FastRefusal::kNoMemory);
     QImage image(
         block, Size().width(), Size().height(), static_cast<qsizetype>(pixelRowBytes),
         hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, [](void* memory) { std::free(memory); },
         block);
     if (image.isNull()) {
       std::free(block);
-      return {};
+      return Refused(FastRefusal::kNoMemory);
     }
     std::uint8_t* const rows = rowsLonger ? block : block + blockBytes - rowsBytes;
-    if (!Inflate(rows, rowsBytes)) return {};
+    if (!Inflate(rows, rowsBytes)) return Refused(FastRefusal::kDataCorrupt);
     const std::vector<std::uint8_t> zeros(rowBytes);
     int largestIndex = 0;
     const auto rowAt = [&](int y) { return rows + static_cast<std::size_t>(y) * (rowBytes + 1); };
@@ -487,13 +519,14 @@ class PngSprite final : public SpriteFileDecoder {
     int converted = 0;
     for (int y = 0; y < image.height();) {
       const int undone = unfilter(y);
-      if (undone == 0) return {};
+      if (undone == 0) return Refused(FastRefusal::kFilterType);
       y += undone;
       for (; converted < y - 1; ++converted) convert(converted);
     }
     convert(converted);
     // Qt gives pixels of its own to indices past the palette's end.
-    return largestIndex < paletteSize_ ? image : QImage();
+    if (largestIndex >= paletteSize_) return Refused(FastRefusal::kPaletteIndex);
+    return image;
   }
 
  private:
@@ -714,11 +747,12 @@ bool QtMisreadsPng(QByteArrayView bytes) {
   return false;
 }
 
-std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file) {
+FastOpen OpenPngSprite(SpriteFileDevice& file) {
   QByteArray bytes = file.TakeWhole(kLargestFile);
-  PngLayout layout;
-  if (bytes.size() > kLargestFile || !ReadLayout(bytes, layout)) return nullptr;
-  auto sprite = std::make_unique<PngSprite>(std::move(bytes), std::move(layout));
-  if (!sprite->ReadColours()) return nullptr;
-  return sprite;
+  if (bytes.size() > kLargestFile) return Refused(FastRefusal::kFileTooLarge);
+  Result<PngLayout, FastRefusal> layout = ReadLayout(bytes);
+  if (!layout) return Refused(layout.error());
+  auto sprite = std::make_unique<PngSprite>(std::move(bytes), *std::move(layout));
+  if (!sprite->ReadColours()) return Refused(FastRefusal::kColourChunk);
+  return std::unique_ptr<SpriteFileDecoder>(std::move(sprite));
 }

@@ -9,9 +9,9 @@
 #include "render/sprite_file.h"
 #include "render/sprite_file_decoder.h"
 
-// Reads the header from `file` (positioned at its start); null when the image is of another kind
-// or the header does not read, and the caller then rewinds the file for Qt.
-std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file);
+// Reads the header from `file` (positioned at its start); a refusal when the image is of another
+// kind or the header does not read, and the caller then rewinds the file for Qt.
+FastOpen OpenPngSprite(SpriteFileDevice& file);
 
 // Whether libpng reads the PNG file `bytes` without an error, which it would write to standard
 // error itself: every chunk whole up to the end chunk, no critical chunk but the four it knows,

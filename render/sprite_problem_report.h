@@ -6,19 +6,14 @@
 #include <cstdio>
 
 #include "render/sprite_problem.h"
-#include "render/stamp_types.h"
 
 class SpriteProblemReport {
  public:
   explicit SpriteProblemReport(std::FILE* out = stderr) : out_(out) {}
 
-  // After a stamp of `path` at `zoomPercent` that wrote these rectangles (a missing file beeps and
-  // writes none): looks for the reason only when the stamp shows that something went wrong, and
-  // notes it.
-  void AfterStamp(const QString& path, int zoomPercent, bool beeped, const StampRect& stampRect,
-                  const StampRect& imageRect);
-  // Writes "program: sprite PATH: REASON" when the file or the problem differs from the last
-  // noted; kNone writes nothing but counts as a change, so the next problem is told again.
+  // After a stamp of `path` that gave `problem`: writes "program: sprite PATH: REASON" when the
+  // file or the problem differs from the last noted; kNone writes nothing but counts as a change,
+  // so the next problem is told again.
   void Note(const QString& path, SpriteProblem problem);
 
  private:

@@ -38,7 +38,18 @@ void DrawOutlines(DrawTarget& canvas, const StampGeometry& g) {
 struct PreparedSprite {
   StampGeometry geometry;
   ScaledSprite image;  // null pixels when there is nothing to draw
+  SpriteProblem problem = SpriteProblem::kNone;
 };
+
+SpriteProblem ProblemOf(const SpriteDecode& decoded) { return decoded ? SpriteProblem::kNone : decoded.error(); }
+
+// Why pixels that do not fit are not drawn: an image or turned square too large, or no pixels
+// at that zoom, which is no problem of the file's.
+SpriteProblem WhyNotFitting(const StampGeometry& g, QSize image) {
+  if (g.W <= 0 || g.H <= 0) return SpriteProblem::kNone;
+  const bool tooLarge = !BitmapFitsCap(image.width(), image.height()) || g.S > kLargestTurnedSide;
+  return tooLarge ? SpriteProblem::kTooLarge : SpriteProblem::kNone;
+}
 
 bool PixelsFit(const StampGeometry& g, QSize image, QSize canvasSize) {
   if (g.W <= 0 || g.H <= 0 || g.S > kLargestTurnedSide) return false;
@@ -66,12 +77,21 @@ PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& ta
   const QSize header = file.HeaderSize();
   PreparedSprite sprite{ComputeStampGeometry(header.width(), header.height(), angle, target, centered, zoom), {}};
   const StampGeometry& g = sprite.geometry;
-  if (!PixelsFit(g, header, canvasSize)) return sprite;
+  if (header.isEmpty()) {
+    sprite.problem = ProblemOf(file.Decode());
+    return sprite;
+  }
+  if (!PixelsFit(g, header, canvasSize)) {
+    sprite.problem = WhyNotFitting(g, header);
+    return sprite;
+  }
   if (std::optional<ScaledSprite> part = ScaleDecodedPart(file, g, canvasSize)) {
     sprite.image = std::move(*part);
     return sprite;
   }
-  const QImage decoded = file.Decode();
+  const SpriteDecode decodedOrNot = file.Decode();
+  sprite.problem = ProblemOf(decodedOrNot);
+  const QImage decoded = decodedOrNot.value_or(QImage());
   sprite.geometry = ComputeStampGeometry(decoded.width(), decoded.height(), angle, target, centered, zoom);
   if (!PixelsFit(g, decoded.size(), canvasSize)) return sprite;
   const QRect needed = SampledImagePart(g, canvasSize);
@@ -94,33 +114,35 @@ StampRects DrawStamp(DrawTarget& canvas, SpriteFile& file, const StampOptions& o
   }
   if (options.showOutlines) DrawOutlines(canvas, g);
   RefreshCanvas(canvas);
-  return {g.stampRect, g.imageRect};
+  return {g.stampRect, g.imageRect, sprite.problem};
 }
 
-// Whether the sprite file is missing, sounding the default beep when it is. A name that opened as
-// a regular file names an existing entry that is no folder, so only the name's own rules are left
-// to test; the entry itself is looked at only when it did not open.
-bool BeepIfMissing(const SpriteFile& file, const QByteArray& nativePath) {
-  if (file.OpenedRegularFile() ? NativeNameMayExist(nativePath) : NativeFileExists(nativePath)) return false;
+// Why the sprite file is missing, sounding the default beep when it is; nothing when it is not. A
+// name that opened as a regular file names an existing entry that is no folder, so only the name's
+// own rules are left to test; the entry itself is looked at only when it did not open.
+std::optional<SpriteProblem> BeepIfMissing(SpriteFile& file, const QByteArray& nativePath) {
+  if (file.OpenedRegularFile() ? NativeNameMayExist(nativePath) : NativeFileExists(nativePath)) return std::nullopt;
   MessageBeep();
-  return true;
+  return file.OpenedRegularFile() ? SpriteProblem::kMissing : ProblemOf(file.Decode());
 }
 
 }  // namespace
 
-std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
+StampOutcome StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
   const QByteArray nativePath = NativeFileName(imagePath);
   SpriteFile file(nativePath);
-  if (BeepIfMissing(file, nativePath)) return std::nullopt;
+  if (const std::optional<SpriteProblem> missing = BeepIfMissing(file, nativePath)) {
+    return Failure<SpriteProblem>{*missing};
+  }
   return DrawStamp(canvas, file, options);
 }
 
-void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle, const StampPoint& target,
-                 int centered, COLORREF transparentColor, int showOutlines, int zoomPercent, StampRect& stampRect,
-                 StampRect& imageRect) {
+SpriteProblem StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle,
+                          const StampPoint& target, int centered, COLORREF transparentColor, int showOutlines,
+                          int zoomPercent, StampRect& stampRect, StampRect& imageRect) {
   const QByteArray nativePath(imagePath.c_str());  // the bytes as they are, valid text or not
   SpriteFile file(nativePath);
-  if (BeepIfMissing(file, nativePath)) return;
+  if (const std::optional<SpriteProblem> missing = BeepIfMissing(file, nativePath)) return *missing;
   SelectTarget(dialog, canvasId, true);
   SetInclusive(true);
   DrawTarget nowhere;  // stands in for a canvas the dialog lacks: the stamp is measured, not drawn
@@ -129,4 +151,5 @@ void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float 
                                      {angle, target, centered != 0, transparentColor, showOutlines != 0, zoomPercent});
   stampRect = rects.stamp;
   imageRect = rects.image;
+  return rects.problem;
 }

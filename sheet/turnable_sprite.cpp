@@ -45,7 +45,7 @@ std::optional<TurnableSprite> TurnableSprite::Load(const QString& path, int zoom
     problem = tooLarge;
     return std::nullopt;
   }
-  const QImage decoded = file.Decode();
+  const QImage decoded = file.Decode().value_or(QImage());
   if (decoded.isNull()) {
     problem = QStringLiteral("the sprite %1 is not a BMP, JPEG, GIF or PNG image that decodes").arg(path);
     return std::nullopt;

@@ -32,12 +32,10 @@ void TakeSpritePathFromBox() {
 void StampCurrentSprite() {
   static SpriteProblemReport report;
   const std::string path = NativeFileName(toolState.spritePath).toStdString();
-  const int beeps = BeepCount();
-  StampSprite(toolState.dialog, ID_CANVAS, path, toolState.angle, toolState.target, toolState.centered,
-              toolState.transparentColor, toolState.showOutlines, toolState.zoomPercent, toolState.lastStampRect,
-              toolState.lastImageRect);
-  report.AfterStamp(toolState.spritePath, toolState.zoomPercent, BeepCount() != beeps, toolState.lastStampRect,
-                    toolState.lastImageRect);
+  const SpriteProblem problem = StampSprite(toolState.dialog, ID_CANVAS, path, toolState.angle, toolState.target,
+                                            toolState.centered, toolState.transparentColor, toolState.showOutlines,
+                                            toolState.zoomPercent, toolState.lastStampRect, toolState.lastImageRect);
+  report.Note(toolState.spritePath, problem);
 }
 
 void SetAngleLabelText(const QString& text) {

@@ -52,10 +52,10 @@ Decodes DecodeBoth(const QByteArray& bytes) {
   const QString path = folder.filePath(QStringLiteral("sprite.png"));
   WriteBytes(path, bytes);
   Decodes decodes;
-  decodes.qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt());
+  decodes.qt = ConvertedForScaling(SpriteFile(path).DecodeWithQt().value_or(QImage()));
   SpriteFileDevice device;
   if (device.OpenRegularFile(QFile::encodeName(path))) {
-    if (const std::unique_ptr<SpriteFileDecoder> fast = OpenPngSprite(device)) decodes.fast = fast->Decode();
+    if (const FastOpen fast = OpenPngSprite(device)) decodes.fast = (*fast)->Decode().value_or(QImage());
   }
   return decodes;
 }

@@ -11,10 +11,12 @@
 #include <QColorSpace>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <tuple>
 #include <utility>
@@ -159,6 +161,7 @@ struct CorpusCase {
   const char* suffix;
   std::function<QByteArray()> bytes;
   Outcome outcome;
+  std::optional<FastRefusal> refusal = {};  // why the fast decoder leaves the file to Qt
 };
 
 std::ostream& operator<<(std::ostream& out, const CorpusCase& c) { return out << c.name; }
@@ -246,11 +249,12 @@ const CorpusCase kCorpus[] = {
        return PngBytes(kWidth, kHeight, 16, kRgb, 1, InterlacedRows(kWidth, kHeight, 6),
                        {{"tRNS", Big16({0x1234, 0x5678, 0x9ABC})}});
      },
-     Outcome::kNone},
+     Outcome::kNone, FastRefusal::kNotPlain},
     {"SixteenBitRgba", "png",
      [] { return PngBytes(kWidth, kHeight, 16, kRgba, 0, WithEveryFilter(Rows(kWidth, kHeight, 8), 8)); },
      Outcome::kFast},
-    {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly},
+    {"QtOneBit", "png", [] { return Written(Pattern(QImage::Format_Mono), "png"); }, Outcome::kQtOnly,
+     FastRefusal::kNotPlain},
     {"GreyKeyed", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"tRNS", Big16({37})}});
@@ -273,7 +277,7 @@ const CorpusCase kCorpus[] = {
      [] {
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), {{"tRNS", Big16({0x1FF, 0, 0})}});
      },
-     Outcome::kQtOnly},
+     Outcome::kQtOnly, FastRefusal::kColourChunk},
     {"RgbaHandMade", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, Rows(kWidth, kHeight, 4)); },
      Outcome::kFast},
     {"EveryFilterGrey", "png",
@@ -316,7 +320,7 @@ const CorpusCase kCorpus[] = {
        rows[0] = 5;
        return PngBytes(kWidth, kHeight, 8, kRgb, 0, rows);
      },
-     Outcome::kNone},
+     Outcome::kNone, FastRefusal::kFilterType},
     {"EveryValueUnderEveryAlpha", "png",
      [] {
        return PngBytes(256, 256, 8, kRgba, 0, Rows(256, 256, 4, [](int x, int y, int c) {
@@ -328,7 +332,7 @@ const CorpusCase kCorpus[] = {
      [] {
        return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}});
      },
-     Outcome::kQtOnly},
+     Outcome::kQtOnly, FastRefusal::kPaletteIndex},
     {"PaletteWithFewerAlphasThanColours", "png",
      [] {
        return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(6),
@@ -336,15 +340,15 @@ const CorpusCase kCorpus[] = {
      },
      Outcome::kFast},
     {"PaletteWithoutPalette", "png", [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(4)); },
-     Outcome::kNone},
+     Outcome::kNone, FastRefusal::kNoPalette},
     {"Interlaced", "png", [] { return PngBytes(kWidth, kHeight, 8, kRgb, 1, InterlacedRows(kWidth, kHeight)); },
-     Outcome::kQtOnly},
+     Outcome::kQtOnly, FastRefusal::kNotPlain},
     {"PngWithBytesAfterItsEnd", "png", [] { return Written(Pattern(QImage::Format_RGB32), "png") + "trailing"; },
      Outcome::kFast},
     {"PngWithoutEndChunk", "png", [] { return WithoutTail(Written(Pattern(QImage::Format_RGB32), "png"), 12); },
-     Outcome::kNone},
+     Outcome::kNone, FastRefusal::kNoEnd},
     {"PngCutInItsData", "png", [] { return WithoutTail(Written(Pattern(QImage::Format_ARGB32), "png"), 40); },
-     Outcome::kNone},
+     Outcome::kNone, FastRefusal::kChunkCut},
     {"JpegBaseline", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(90); }); },
      Outcome::kFast},
     {"JpegLowQuality", "jpg", [] { return Written(Photo(), "jpeg", [](QImageWriter& w) { w.setQuality(20); }); },
@@ -356,7 +360,8 @@ const CorpusCase kCorpus[] = {
     {"JpegGrey", "jpg", [] { return Written(Photo().convertToFormat(QImage::Format_Grayscale8), "jpeg"); },
      Outcome::kFast},
     {"JpegSmallOdd", "jpg", [] { return Written(Pattern(QImage::Format_RGB32), "jpeg"); }, Outcome::kFast},
-    {"JpegCutInItsData", "jpg", [] { return WithoutTail(Written(Photo(), "jpeg"), 600); }, Outcome::kNone},
+    {"JpegCutInItsData", "jpg", [] { return WithoutTail(Written(Photo(), "jpeg"), 600); }, Outcome::kNone,
+     FastRefusal::kDataUnread},
 };
 
 class DecoderCorpus : public testing::TestWithParam<CorpusCase> {
@@ -375,9 +380,10 @@ class DecoderCorpus : public testing::TestWithParam<CorpusCase> {
 TEST_P(DecoderCorpus, GivesQtsPixels) {
   const CorpusCase& c = GetParam();
   const QString path = Write(c);
-  const QImage qt = SpriteFile(path).DecodeWithQt();
+  const QImage qt = SpriteFile(path).DecodeWithQt().value_or(QImage());
   SpriteFile file(path);
-  const QImage decoded = file.Decode();
+  const QImage decoded = file.Decode().value_or(QImage());
+  EXPECT_EQ(file.FastDecoderRefusal(), c.refusal);
   EXPECT_EQ(decoded.isNull(), c.outcome == Outcome::kNone);
   EXPECT_EQ(qt.isNull(), c.outcome == Outcome::kNone);
   // Qt tags some images with the colour space their chunks describe, a tag that no stamp reads:
@@ -390,14 +396,13 @@ TEST_P(DecoderCorpus, GivesQtsPixels) {
 
   SpriteFileDevice device;
   ASSERT_TRUE(device.OpenRegularFile(QFile::encodeName(path)));
-  std::unique_ptr<SpriteFileDecoder> fast =
-      QByteArray(c.suffix) == "png" ? OpenPngSprite(device) : OpenJpegSprite(device);
+  const FastOpen fast = QByteArray(c.suffix) == "png" ? OpenPngSprite(device) : OpenJpegSprite(device);
   if (c.outcome == Outcome::kQtOnly) {
-    EXPECT_TRUE(fast == nullptr || fast->Decode().isNull());
+    EXPECT_TRUE(!fast || !(*fast)->Decode());
   } else if (c.outcome == Outcome::kFast) {
-    ASSERT_NE(fast, nullptr);
-    EXPECT_EQ(fast->Size(), qt.size());
-    const QImage fastImage = fast->Decode();
+    ASSERT_TRUE(fast);
+    EXPECT_EQ((*fast)->Size(), qt.size());
+    const QImage fastImage = (*fast)->Decode().value_or(QImage());
     ASSERT_FALSE(fastImage.isNull());
     EXPECT_EQ(fastImage.format(), expected.format());
     EXPECT_TRUE(fastImage == expected);
@@ -492,9 +497,9 @@ class JpegEndingEarly : public testing::TestWithParam<std::tuple<EndingKind, End
 // A file whose image data are complete decodes to the whole file's pixels however it ends; one
 // cut inside its image data does not decode.
 TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
-  const QImage expected = SpriteFile(wholePath_).Decode();
+  const QImage expected = SpriteFile(wholePath_).Decode().value_or(QImage());
   ASSERT_FALSE(expected.isNull());
-  const QImage decoded = SpriteFile(cutPath_).Decode();
+  const QImage decoded = SpriteFile(cutPath_).Decode().value_or(QImage());
   if (draws()) {
     EXPECT_TRUE(decoded == expected);
   } else {
@@ -506,7 +511,7 @@ TEST_P(JpegEndingEarly, DecodesOnlyWhenItsImageDataAreComplete) {
 // nothing when it is cut inside its image data, even far below those rows.
 TEST_P(JpegEndingEarly, DecodesItsTopRowsOnlyWhenItsImageDataAreComplete) {
   if (!kind().fast) GTEST_SKIP() << "Qt decodes this kind, always whole";
-  const QImage expected = SpriteFile(wholePath_).Decode();
+  const QImage expected = SpriteFile(wholePath_).Decode().value_or(QImage());
   ASSERT_FALSE(expected.isNull());
   const QRect topRows(0, 0, expected.width(), 8);
   SpriteFile cut(cutPath_);
@@ -623,10 +628,10 @@ TEST_P(JpegPartCorpus, GivesThePixelsOfQtsWholeDecode) {
 
   SpriteFileDevice device;
   ASSERT_TRUE(device.OpenRegularFile(QFile::encodeName(path)));
-  const std::unique_ptr<SpriteFileDecoder> fast = OpenJpegSprite(device);
-  ASSERT_NE(fast, nullptr);
-  ASSERT_TRUE(fast->DecodesParts());
-  const QImage decoded = fast->DecodePart(part);
+  const FastOpen fast = OpenJpegSprite(device);
+  ASSERT_TRUE(fast);
+  ASSERT_TRUE((*fast)->DecodesParts());
+  const QImage decoded = (*fast)->DecodePart(part).value_or(QImage());
   ASSERT_EQ(decoded.size(), part.size());
   ASSERT_EQ(decoded.format(), qt.format());
   const QImage expected = qt.copy(part);
@@ -710,10 +715,10 @@ TEST_P(SixteenBitKeyed, GivesLibpngsPixels) {
   WriteBytes(path, bytes);
   const QImage expected = LibpngDecode(bytes);
   ASSERT_FALSE(expected.isNull());
-  const QImage decoded = SpriteFile(path).Decode();
+  const QImage decoded = SpriteFile(path).Decode().value_or(QImage());
   ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_TRUE(decoded == expected) << Differences(decoded, expected) << " pixels differ";
-  EXPECT_TRUE(SpriteFile(path).Decode() == decoded);
+  EXPECT_TRUE(SpriteFile(path).Decode().value_or(QImage()) == decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -724,5 +729,131 @@ INSTANTIATE_TEST_SUITE_P(
                               {WideSample(3, 4, 0) ^ 1, WideSample(3, 4, 1), WideSample(3, 4, 2)}},
                     KeyedCase{"KeyOfNoPixel", {0xFFFF, 0xFFFF, 0xFFFF}}),
     [](const testing::TestParamInfo<KeyedCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Each way the fast PNG decoder leaves a file to Qt, named by the refusal it gives.
+
+using Chunks = std::vector<std::pair<QByteArray, QByteArray>>;
+
+QByteArray Assembled(const Chunks& chunks) {
+  QByteArray png("\x89PNG\r\n\x1A\n", 8);
+  for (const auto& [type, contents] : chunks) AppendPngChunk(png, type.constData(), contents);
+  return png;
+}
+
+QByteArray PlainRgb(const Chunks& extra = {}) {
+  return PngBytes(kWidth, kHeight, 8, kRgb, 0, Rows(kWidth, kHeight, 3), extra);
+}
+
+// The plain RGB file with its chunks rearranged by `change`.
+QByteArray Rearranged(const std::function<void(Chunks&)>& change, const Chunks& extra = {}) {
+  Chunks chunks = PngChunks(PlainRgb(extra));
+  change(chunks);
+  return Assembled(chunks);
+}
+
+QByteArray WithByteFlipped(QByteArray bytes, qsizetype at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+  return bytes;
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  FastRefusal refusal;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
+const RefusalCase kRefusals[] = {
+    {"NoSignature", [] { return QByteArray("GIF89a and so on"); }, FastRefusal::kNoSignature},
+    {"AncillaryChunkWithBrokenCrc",
+     [] {
+       const QByteArray png = PlainRgb({{"tEXt", "Title\0corpus"}});
+       return WithByteFlipped(png, png.indexOf("tEXt") + 5);
+     },
+     FastRefusal::kChunkCrc},
+    {"ChunkNameWithADigit",
+     [] {
+       return PlainRgb({{"t3XT", "Title"}});
+     },
+     FastRefusal::kChunkName},
+    {"ChunkLongerThanLibpngTakes",
+     [] {
+       QByteArray png = PlainRgb();
+       const qsizetype afterHeader = 8 + 12 + 13;
+       return png.first(afterHeader) + QByteArray("\x00\x89\x54\x40tEXt", 8) + png.sliced(afterHeader);
+     },
+     FastRefusal::kChunkTooLong},
+    {"CutInItsData", [] { return WithoutTail(PlainRgb(), 30); }, FastRefusal::kChunkCut},
+    {"Interlaced", [] { return PngBytes(kWidth, kHeight, 8, kRgb, 1, InterlacedRows(kWidth, kHeight)); },
+     FastRefusal::kNotPlain},
+    {"FourBitGrey", [] { return PngBytes(kWidth, kHeight, 4, kGrey, 0, Rows(kWidth / 2, kHeight, 1)); },
+     FastRefusal::kNotPlain},
+    {"HeaderBeyondTheLargestBitmap", [] { return PngWithoutPixels(30000, 30000); }, FastRefusal::kTooLarge},
+    {"PaletteInAGreyImage",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kGrey, 0, Rows(kWidth, kHeight, 1), {{"PLTE", PaletteChunk(4)}});
+     },
+     FastRefusal::kColourChunk},
+    {"TwoTransparencyChunks",
+     [] {
+       return PlainRgb({{"tRNS", Big16({1, 2, 3})}, {"tRNS", Big16({1, 2, 3})}});
+     },
+     FastRefusal::kColourChunk},
+    {"TransparencyAfterTheData",
+     [] {
+       return Rearranged([](Chunks& c) { std::rotate(c.begin() + 1, c.begin() + 2, c.end() - 1); },
+                         {{"tRNS", Big16({1, 2, 3})}});
+     },
+     FastRefusal::kChunkOrder},
+    {"DataBeforeTheHeader", [] { return Rearranged([](Chunks& c) { std::swap(c[0], c[1]); }); },
+     FastRefusal::kChunkOrder},
+    {"UnknownCriticalChunk",
+     [] {
+       return PlainRgb({{"CRIT", "must be known"}});
+     },
+     FastRefusal::kUnknownCritical},
+    {"PaletteImageWithoutPalette", [] { return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(4)); },
+     FastRefusal::kNoPalette},
+    {"EndChunkWithContents", [] { return Rearranged([](Chunks& c) { c.back().second = "more"; }); },
+     FastRefusal::kNoEnd},
+    {"DataThatDoNotInflate", [] { return Rearranged([](Chunks& c) { c[1].second = QByteArray(40, '\x33'); }); },
+     FastRefusal::kDataCorrupt},
+    {"UnknownFilterType",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kRgb, 0, WithFilters(Rows(kWidth, kHeight, 3), 3, [](int) { return 7; }));
+     },
+     FastRefusal::kFilterType},
+    {"IndexPastThePalette",
+     [] {
+       return PngBytes(kWidth, kHeight, 8, kPalette, 0, PaletteIndices(8), {{"PLTE", PaletteChunk(5)}});
+     },
+     FastRefusal::kPaletteIndex},
+};
+
+class PngRefusals : public testing::TestWithParam<RefusalCase> {};
+
+// The refusal from the header on, else from decoding: the path the file took.
+TEST_P(PngRefusals, NameThePathTheFileTook) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("sprite.png");
+  WriteBytes(path, GetParam().bytes());
+  SpriteFileDevice device;
+  ASSERT_TRUE(device.OpenRegularFile(QFile::encodeName(path)));
+  const FastOpen opened = OpenPngSprite(device);
+  const FastDecode decoded = opened ? (*opened)->Decode() : Refused(opened.error());
+  ASSERT_FALSE(decoded.has_value());
+  EXPECT_EQ(decoded.error(), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PngRefusals, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Why a sprite file cannot be stamped, and the one line a run of failing stamps writes about it.
+// Why a sprite file cannot be stamped, as the stamp itself gives it, and the one line a run of
+// failing stamps writes about it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,9 +16,23 @@
 
 #include "render/sprite_problem.h"
 #include "render/sprite_problem_report.h"
+#include "render/stamp_sprite.h"
 #include "tests/render/sprite_fixtures.h"
 
 namespace {
+
+// Why a centred stamp of `path` at `zoomPercent` onto a bitmap drew no image: the reason its
+// failure carries, kNone when it drew.
+SpriteProblem StampProblem(const QString& path, int zoomPercent) {
+  DrawTarget bitmap;
+  bitmap.picture = QImage(160, 120, QImage::Format_RGB32);
+  StampOptions options;
+  options.target = {80, 60};
+  options.centered = true;
+  options.zoomPercent = zoomPercent;
+  const StampOutcome outcome = StampSprite(bitmap, path, options);
+  return outcome ? outcome->problem : outcome.error();
+}
 
 class SpriteProblemTest : public ::testing::Test {
  public:
@@ -93,7 +108,7 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
   };
   for (const ProblemCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FindSpriteProblem(c.make(*this), c.zoomPercent), c.expected);
+    EXPECT_EQ(StampProblem(c.make(*this), c.zoomPercent), c.expected);
   }
 }
 
@@ -103,7 +118,7 @@ SpriteProblem ProblemForAnotherUser(const QString& path) {
   const pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(100);
-    _exit(static_cast<int>(FindSpriteProblem(path, 100)));
+    _exit(static_cast<int>(StampProblem(path, 100)));
   }
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
@@ -179,7 +194,7 @@ TEST_F(SpriteProblemTest, DecodersWriteNothingOfTheirOwn) {
   };
   const QByteArray written = StandardErrorOf([&] {
     for (const QString& sprite : paths) {
-      EXPECT_EQ(FindSpriteProblem(sprite, 100), SpriteProblem::kNotImage) << sprite.toStdString();
+      EXPECT_EQ(StampProblem(sprite, 100), SpriteProblem::kNotImage) << sprite.toStdString();
     }
   });
   EXPECT_TRUE(written.isEmpty()) << written.toStdString();
@@ -217,25 +232,26 @@ TEST_F(SpriteProblemTest, AReportSaysEachFileAndReasonOnceUntilItChanges) {
   EXPECT_EQ(lines[3], lines[2]);
 }
 
-TEST_F(SpriteProblemTest, AStampThatDrewLooksAtNoFile) {
+// The stamps of the program, each told to the report as it went: only those that drew no image
+// for a reason of the file's are said.
+TEST_F(SpriteProblemTest, StampsSayWhatKeptThemFromDrawing) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   SpriteProblemReport report(out);
-  // The rectangles of a drawn 8 x 6 stamp, reported for a path that names nothing: no reason is
-  // looked for, so nothing is said.
-  report.AfterStamp(path("absent.png"), 100, false, {-7, -7, 8, 8}, {-4, -3, 3, 2});
-  EXPECT_TRUE(Lines(out).isEmpty());
-  report.AfterStamp(path("absent.png"), 100, true, {-7, -7, 8, 8}, {-4, -3, 3, 2});
-  EXPECT_EQ(Lines(out).size(), 1) << "a beep is a stamp that went wrong";
-  const QString cut = path("cut.png");
-  WriteBytes(cut, PngWithoutPixels(40, 30));
-  report.AfterStamp(cut, 100, false, {-3, -3, 2, 2}, {0, 0, -1, -1});  // what a 0 x 0 image leaves
-  // An 8 x 6 image at zoom 200000: its square (S = 20006) is past the largest bitmap, yet it draws.
-  report.AfterStamp(png("small.png", 8, 6), 200000, false, {-10003, -10003, 10002, 10002}, {-8000, -6000, 7999, 5999});
+  const QString small = png("small.png", 8, 6);
+  const QString cut = file("cut.png", PngWithoutPixels(40, 30));
+  const QString absent = path("absent.png");
+  report.Note(small, StampProblem(small, 100));
+  report.Note(absent, StampProblem(absent, 100));
+  report.Note(cut, StampProblem(cut, 100));
+  // Its square (S = 20006) is past the largest bitmap, yet it draws.
+  report.Note(small, StampProblem(small, 200000));
+  report.Note(small, StampProblem(small, 0));  // no pixels at that zoom: nothing to say
   const QStringList lines = Lines(out);
   std::fclose(out);
   ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": not an image")));
+  EXPECT_TRUE(lines[0].endsWith(absent + QStringLiteral(": missing")));
+  EXPECT_TRUE(lines[1].endsWith(cut + QStringLiteral(": not an image")));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(StampCore, DrawsWhatTheDialogStampDrawsAndLeavesCurrentTargetAndModesAlon
     SelectTarget(bystander);
     DrawTarget& target = viaTarget_.canvas().target();
 
-    const std::optional<StampRects> rects = StampSprite(target, sprite_, c.options);
+    const StampOutcome rects = StampSprite(target, sprite_, c.options);
 
     ASSERT_TRUE(rects.has_value());
     ExpectSameRects(*rects, expected);
@@ -86,7 +86,7 @@ TEST_F(StampCore, StampsAnOffScreenBitmapAsItStampsACanvas) {
     BitmapHandle bitmap = NewBitmap(96, 72);
     bitmap->picture.fill(kBackground);
 
-    const std::optional<StampRects> rects = StampSprite(*bitmap, sprite_, c.options);
+    const StampOutcome rects = StampSprite(*bitmap, sprite_, c.options);
 
     ASSERT_TRUE(rects.has_value());
     ExpectSameRects(*rects, expected);
