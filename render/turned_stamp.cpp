@@ -5,13 +5,11 @@
 #include <optional>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/pixel_bits.h"
 
 namespace {
 
 using i64 = std::int64_t;
-
-constexpr QRgb kColourBits = 0x00FFFFFF;
-constexpr QRgb kOpaque = 0xFF000000;
 
 bool SameColour(QRgb a, QRgb b) { return ((a ^ b) & kColourBits) == 0; }
 

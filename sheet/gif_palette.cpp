@@ -7,10 +7,11 @@
 #include <limits>
 #include <memory>
 
+#include "canvas/pixel_bits.h"
+
 namespace {
 
 constexpr std::size_t kMostOwnColours = 255;  // one entry is the transparent one
-constexpr QRgb kOpaque = 0xFF000000u;
 // libimagequant's speed, 1 to 10. Against its default of 4, an export of 360 turns of the default
 // sprite with a GIF takes half as long (0.24 s instead of 0.5 s), the GIF's colours 2.32 instead
 // of 2.26 away from the frames' on average.

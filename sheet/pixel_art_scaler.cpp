@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
+#include "canvas/pixel_bits.h"
+
 namespace {
 
-constexpr QRgb kColourBits = 0x00FFFFFF;
 // Largest sum of the red, green and blue differences of two colours that count as one.
 constexpr int kAlikeDistance = 48;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "canvas/pixel_bits.h"
 #include "sheet/pixel_art_scaler.h"
 #include "sheet/pixel_art_zoom.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 using i64 = std::int64_t;
 
-constexpr QRgb kOpaque = 0xFF000000;
 constexpr int kEnlargement = 8;
 constexpr int kCentre = kEnlargement / 2;  // where a pixel's centre falls in its enlarged block
 // The sample shifts tried reach this far, in eighths of a pixel.

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/pixel_bits.h"
 #include "render/sprite_scale.h"
 
 namespace {
-
-constexpr QRgb kOpaque = 0xFF000000;
 
 // For each of `count` new pixels, the old one of `oldCount` under its centre.
 std::vector<int> SourceIndices(int count, int oldCount) {

@@ -1,11 +1,9 @@
 #include "sheet/rotation_sheet.h"
 
 #include "canvas/canvas_engine.h"
+#include "canvas/pixel_bits.h"
 
 namespace {
-
-constexpr QRgb kColourBits = 0x00FFFFFF;
-constexpr QRgb kOpaque = 0xFF000000;
 
 // `lowerBound` when not every turn is drawn yet, and the sheet would be larger still.
 QString TooLarge(QSize size, bool lowerBound) {

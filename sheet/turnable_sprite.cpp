@@ -1,6 +1,7 @@
 #include "sheet/turnable_sprite.h"
 
 #include "canvas/canvas_engine.h"
+#include "canvas/pixel_bits.h"
 #include "platform/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
@@ -9,8 +10,6 @@
 #include "sheet/pixel_art_turn.h"
 
 namespace {
-
-constexpr QRgb kColourBits = 0x00FFFFFF;
 
 StampGeometry GeometryAt(QSize decoded, float radians, int side, int zoomPercent) {
   return ComputeStampGeometry(decoded.width(), decoded.height(), radians, StampPoint{side / 2, side / 2}, 1,

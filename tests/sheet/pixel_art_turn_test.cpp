@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/pixel_bits.h"
 #include "sheet/rotation_sheet.h"
 #include "sheet/turnable_sprite.h"
 #include "tests/sheet/sheet_sprites.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kMagenta = 0xFF00FF;
-constexpr QRgb kColourBits = 0x00FFFFFF;
 constexpr long double kPi = 3.14159265358979323846L;
 constexpr QRgb kEyes[] = {qRgb(255, 224, 0), qRgb(90, 255, 120)};
 constexpr QRgb kRing = qRgb(224, 112, 32);
