@@ -70,22 +70,6 @@ QString LayoutProblem(const BmpLayout& layout, qint64 fileBytes) {
   return complete ? QString() : QStringLiteral("the file is cut short");
 }
 
-// Lets Qt's readers make images as large as the engine's cap while it lives; Qt's own default
-// limit is lower. The limit is Qt's only one for the whole process.
-class LargeImagesAllowed {
- public:
-  LargeImagesAllowed() : previous_(QImageReader::allocationLimit()) {
-    constexpr long long kCapMiB = (kMaxBitmapPixels * 4 >> 20) + 1;
-    if (previous_ != 0 && previous_ < kCapMiB) QImageReader::setAllocationLimit(static_cast<int>(kCapMiB));
-  }
-  ~LargeImagesAllowed() { QImageReader::setAllocationLimit(previous_); }
-  LargeImagesAllowed(const LargeImagesAllowed&) = delete;
-  LargeImagesAllowed& operator=(const LargeImagesAllowed&) = delete;
-
- private:
-  int previous_;
-};
-
 QImage Refuse(QString* problem, const QString& reason) {
   if (problem) *problem = reason;
   return {};
@@ -101,7 +85,6 @@ QImage LoadBmpFile(const QString& path, QString* problem) {
   if (!ReadLayout(file.peek(kLongestHeaderNeeded), layout))
     return Refuse(problem, QStringLiteral("it is not a BMP file"));
   if (const QString reason = LayoutProblem(layout, file.size()); !reason.isEmpty()) return Refuse(problem, reason);
-  const LargeImagesAllowed allowed;
   QImageReader reader(&file, "bmp");
   reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();

@@ -21,9 +21,6 @@ namespace {
 constexpr qint64 kReadAheadBytes = 64 * 1024;
 constexpr qint64 kLargestCheckedFile = 256 * 1024 * 1024;
 
-// Decoding allocates at most as much as the largest bitmap holds (4 bytes a pixel).
-constexpr int kDecodeLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024));
-
 // The format a file's first bytes announce, of the four we decode; empty for anything else.
 QByteArray SniffFormat(const QByteArray& start) {
   if (start.startsWith("\x89PNG\r\n\x1A\n")) return "png";
@@ -203,7 +200,6 @@ SpriteDecode SpriteFile::DecodeWithQt() {
   if (!OpenedRegularFile()) return Failure<SpriteProblem>{openProblem_};
   if (!reader_ && !format_.isEmpty()) OpenWithQt();
   if (headerSize_.isEmpty() || !QtReadsSoundly(true)) return NotDecoded();
-  QImageReader::setAllocationLimit(kDecodeLimitMiB);
   file_.ForgetReads();
   const ReaderMessagesLeftOut quiet;
   QImage image;

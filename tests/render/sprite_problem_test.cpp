@@ -34,6 +34,10 @@ SpriteProblem StampProblem(const QString& path, int zoomPercent) {
   return outcome ? outcome->problem : outcome.error();
 }
 
+void AppendLittle32(QByteArray& bytes, qint64 value) {
+  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(value >> (8 * i)));
+}
+
 class SpriteProblemTest : public ::testing::Test {
  public:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -46,6 +50,20 @@ class SpriteProblemTest : public ::testing::Test {
   }
   QString file(const char* name, const QByteArray& bytes) const {
     WriteBytes(path(name), bytes);
+    return path(name);
+  }
+  // A 24-bit BMP file of that size whose rows are all zeros, written sparsely.
+  QString blackBmp(const char* name, int width, int height) const {
+    const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
+    QByteArray header("BM");
+    for (const qint64 field : {54 + rowBytes * height, qint64{0}, qint64{54}, qint64{40}})
+      AppendLittle32(header, field);
+    for (const qint64 field : {qint64{width}, qint64{height}}) AppendLittle32(header, field);
+    header.append("\x01\x00\x18\x00", 4);  // one plane, 24 bits a pixel
+    for (const qint64 field : {qint64{0}, rowBytes * height, qint64{2835}, qint64{2835}, qint64{0}, qint64{0}})
+      AppendLittle32(header, field);
+    QFile bmp(path(name));
+    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly) && bmp.write(header) == 54 && bmp.resize(54 + rowBytes * height));
     return path(name);
   }
 
@@ -105,6 +123,12 @@ TEST_F(SpriteProblemTest, EachReasonIsFound) {
        [](SpriteProblemTest& t) { return t.png("small.png", 8, 6); }, 200000, SpriteProblem::kNone},
       {"the same header unzoomed, tried and found without pixels",
        [](SpriteProblemTest& t) { return t.path("big.png"); }, 100, SpriteProblem::kNotImage},
+      // Qt's readers refuse images over 128 MiB of their own accord, and take what the largest
+      // bitmap holds at 4 bytes a pixel.
+      {"an image Qt holds in more than 128 MiB",
+       [](SpriteProblemTest& t) { return t.blackBmp("large.bmp", 6000, 6000); }, 100, SpriteProblem::kNone},
+      {"an image of more pixels than the largest bitmap, reduced to fit it",
+       [](SpriteProblemTest& t) { return t.blackBmp("larger.bmp", 8193, 8192); }, 50, SpriteProblem::kTooLarge},
   };
   for (const ProblemCase& c : cases) {
     SCOPED_TRACE(c.name);
