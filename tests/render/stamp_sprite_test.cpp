@@ -263,39 +263,55 @@ void DrawOutline(QImage& picture, int x1, int y1, int x2, int y2, QRgb colour) {
   }
 }
 
-// The odd 5 x 4 image at (20, 20): the square (17, 16)-(28, 27) is outlined at (17, 15)-(30, 28),
-// the image, which lands one pixel right at (21, 20)-(25, 23), at (20, 19)-(26, 24), and the centre
-// mark is (20, 18)-(26, 24).
-TEST_F(StampSpriteTest, OutlinesAnUncentredOddImageWhereItLands) {
-  const QImage image = DistinctColours(5, 4);
-  StampCall call;
-  call.showOutlines = 1;
-  Stamp(Save(image, "odd.png"), call);
-  EXPECT_EQ(stampRect_, (StampRect{17, 16, 28, 27}));
-  EXPECT_EQ(imageRect_, (StampRect{20, 20, 24, 23}));
-  QImage expected = BackgroundWith(image, 21, 20);
-  DrawOutline(expected, 17, 15, 30, 28, kRed);
-  DrawOutline(expected, 20, 19, 26, 24, kRed);
-  DrawOutline(expected, 20, 18, 26, 24, kBlue);
-  ExpectPicture(expected);
-}
+struct Box {
+  int x1, y1, x2, y2;
+};
 
-// Centred at (40, 30) the same image covers (38, 28)-(42, 31) with no adjustment: square
-// (34, 24)-(45, 35), outlines one pixel outside, centre mark around (40, 29).
-TEST_F(StampSpriteTest, OutlinesACentredOddImage) {
+struct OutlineCase {
+  const char* name;
+  bool decodes;  // the odd 5 x 4 image of DistinctColours, else a GIF file that ends after its signature
+  int centered;
+  StampPoint target;
+  StampRect stampRect;
+  StampRect imageRect;
+  QPoint imageAt;  // where the image's pixels land
+  Box square, image, centreMark;
+};
+
+const OutlineCase kOutlineCases[] = {
+    // The square (17, 16)-(28, 27) is outlined at (17, 15)-(30, 28), the image, which lands one
+    // pixel right at (21, 20)-(25, 23), at (20, 19)-(26, 24), and the centre mark is (20, 18)-(26, 24).
+    {"an uncentred odd image where it lands", true, 0, {20, 20}, {17, 16, 28, 27}, {20, 20, 24, 23}, {21, 20},
+     {17, 15, 30, 28}, {20, 19, 26, 24}, {20, 18, 26, 24}},
+    // Centred at (40, 30) the image covers (38, 28)-(42, 31) with no adjustment: square
+    // (34, 24)-(45, 35), outlines one pixel outside, centre mark around (40, 29).
+    {"a centred odd image", true, 1, {40, 30}, {34, 24, 45, 35}, {38, 28, 42, 31}, {38, 28}, {33, 23, 46, 36},
+     {37, 27, 43, 32}, {37, 26, 43, 32}},
+    // A 0 x 0 image at (30, 25): a 6 x 6 square.
+    {"an image that did not decode", false, 0, {30, 25}, {27, 22, 32, 27}, {30, 25, 29, 24}, {30, 25},
+     {26, 21, 33, 28}, {29, 24, 30, 25}, {27, 22, 33, 28}},
+};
+
+TEST_F(StampSpriteTest, OutlinesTheSquareTheImageAndTheCentre) {
   const QImage image = DistinctColours(5, 4);
-  StampCall call;
-  call.showOutlines = 1;
-  call.centered = 1;
-  call.target = {40, 30};
-  Stamp(Save(image, "odd.png"), call);
-  EXPECT_EQ(stampRect_, (StampRect{34, 24, 45, 35}));
-  EXPECT_EQ(imageRect_, (StampRect{38, 28, 42, 31}));
-  QImage expected = BackgroundWith(image, 38, 28);
-  DrawOutline(expected, 33, 23, 46, 36, kRed);
-  DrawOutline(expected, 37, 27, 43, 32, kRed);
-  DrawOutline(expected, 37, 26, 43, 32, kBlue);
-  ExpectPicture(expected);
+  const QString odd = Save(image, "odd.png");
+  const QString undecodable = SaveBytes("GIF89a", "short.gif");
+  for (const OutlineCase& c : kOutlineCases) {
+    SCOPED_TRACE(c.name);
+    picture().fill(kBackground);
+    StampCall call;
+    call.showOutlines = 1;
+    call.centered = c.centered;
+    call.target = c.target;
+    Stamp(c.decodes ? odd : undecodable, call);
+    EXPECT_EQ(stampRect_, c.stampRect);
+    EXPECT_EQ(imageRect_, c.imageRect);
+    QImage expected = BackgroundWith(c.decodes ? image : QImage(), c.imageAt.x(), c.imageAt.y());
+    DrawOutline(expected, c.square.x1, c.square.y1, c.square.x2, c.square.y2, kRed);
+    DrawOutline(expected, c.image.x1, c.image.y1, c.image.x2, c.image.y2, kRed);
+    DrawOutline(expected, c.centreMark.x1, c.centreMark.y1, c.centreMark.x2, c.centreMark.y2, kBlue);
+    ExpectPicture(expected);
+  }
 }
 
 TEST_F(StampSpriteTest, LeavesTheCanvasCurrentInInclusiveModeWithItsDrawingState) {
@@ -474,20 +490,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"HalfGif", "gif", Cut::kSecondHalf}, BadFileCase{"GifCutShort", "gif", Cut::kTail, 3},
                     BadFileCase{"HalfBmp", "bmp", Cut::kSecondHalf}, BadFileCase{"BmpCutShort", "bmp", Cut::kTail, 1}),
     [](const testing::TestParamInfo<BadFileCase>& param) { return param.param.name; });
-
-TEST_F(StampSpriteTest, OutlinesAnImageThatDidNotDecode) {
-  StampCall call;
-  call.target = {30, 25};
-  call.showOutlines = 1;
-  Stamp(SaveBytes("GIF89a", "short.gif"), call);
-  ExpectEmptyImageRects(call);
-  QImage expected(picture().size(), QImage::Format_RGB32);
-  expected.fill(kBackground);
-  DrawOutline(expected, 26, 21, 33, 28, kRed);
-  DrawOutline(expected, 29, 24, 30, 25, kRed);
-  DrawOutline(expected, 27, 22, 33, 28, kBlue);
-  ExpectPicture(expected);
-}
 
 TEST_F(StampSpriteTest, TreatsAPipeAsAFileThatDoesNotDecode) {
   const QString path = PathOf("pipe.png");
