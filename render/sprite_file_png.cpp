@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/png_unfilter.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -189,139 +191,6 @@ int SamplesPerPixel(std::uint8_t colourType) {
   }
 }
 
-std::uint8_t Paeth(int left, int above, int aboveLeft) {
-  const int towardAbove = above - aboveLeft;
-  const int towardLeft = left - aboveLeft;
-  const int pickLeft = std::abs(towardAbove);
-  const int pickAbove = std::abs(towardLeft);
-  const int pickAboveLeft = std::abs(towardAbove + towardLeft);
-  if (pickLeft <= pickAbove && pickLeft <= pickAboveLeft) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(pickAbove <= pickAboveLeft ? above : aboveLeft);
-}
-
-#ifdef __SSE2__
-// One pixel of kStep (3 or 4) bytes in the 16-bit lanes of a vector, and back. Three bytes are
-// put together in a register: stored narrow and loaded wide through memory they would stall.
-template <std::size_t kStep>
-__m128i LoadPixel(const std::uint8_t* bytes) {
-  std::uint32_t pixel = 0;
-  if constexpr (kStep == 4) {
-    std::memcpy(&pixel, bytes, 4);
-  } else {
-    pixel = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16;
-  }
-  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
-}
-template <std::size_t kStep>
-void StorePixel(__m128i lanes, std::uint8_t* bytes) {
-  const auto pixel = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-  if constexpr (kStep == 4) {
-    std::memcpy(bytes, &pixel, 4);
-  } else {
-    bytes[0] = static_cast<std::uint8_t>(pixel);
-    bytes[1] = static_cast<std::uint8_t>(pixel >> 8);
-    bytes[2] = static_cast<std::uint8_t>(pixel >> 16);
-  }
-}
-__m128i Magnitude(__m128i lanes) { return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes)); }
-__m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
-  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
-}
-
-// The Paeth predictor for the pixels in the vector's lanes, with the same choices and tie-breaks
-// as for each byte alone.
-__m128i PaethPredicted(__m128i left, __m128i above, __m128i aboveLeft) {
-  const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
-  const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
-  const __m128i pickLeft = Magnitude(towardAbove);
-  const __m128i pickAbove = Magnitude(towardLeft);
-  const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
-  const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
-  return Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
-                Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
-}
-
-// The Paeth filter undone a whole pixel at a time.
-template <std::size_t kStep>
-void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
-  const __m128i byteMask = _mm_set1_epi16(0xFF);
-  __m128i left = _mm_setzero_si128(), aboveLeft = _mm_setzero_si128();
-  for (std::size_t i = 0; i < length; i += kStep) {
-    const __m128i above = LoadPixel<kStep>(prior + i);
-    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), PaethPredicted(left, above, aboveLeft)), byteMask);
-    StorePixel<kStep>(left, row + i);
-    aboveLeft = above;
-  }
-}
-
-// The Paeth filter undone in two rows at once, `upper` then `lower`: each pixel waits for the one
-// left of it, so the lower row runs a pixel behind the upper one, whose pixels it needs above it,
-// and the two pixels go through the predictor side by side, the upper row's in the low half of
-// the vector. That halves the time of rows whose every pixel waits for the one before.
-template <std::size_t kStep>
-void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length) {
-  const __m128i byteMask = _mm_set1_epi16(0xFF);
-  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i left = zero, aboveLeft = zero;
-  for (std::size_t i = 0; i <= length; i += kStep) {
-    const bool upperHere = i<length, lowerHere = i> 0;
-    // Above the lower row's pixel lies the upper row's pixel just made, the left one's low half.
-    const __m128i above = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(prior + i) : zero, left);
-    const __m128i filtered = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(upper + i) : zero,
-                                                lowerHere ? LoadPixel<kStep>(lower + i - kStep) : zero);
-    left = _mm_and_si128(_mm_add_epi16(filtered, PaethPredicted(left, above, aboveLeft)), byteMask);
-    if (upperHere) StorePixel<kStep>(left, upper + i);
-    if (lowerHere) {
-      StorePixel<kStep>(_mm_unpackhi_epi64(left, left), lower + i - kStep);
-    } else {
-      left = _mm_and_si128(left, upperHalf);  // left of the lower row's first pixel: nothing
-    }
-    aboveLeft = above;
-  }
-}
-
-// The Paeth filter undone in four rows at once, rows[0] to rows[3], each a pixel behind the one
-// above it as in UnfilterPaethRowPair: the upper two rows in one vector, the lower two in another,
-// whose predictors run side by side.
-template <std::size_t kStep>
-void UnfilterPaethRowQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
-  const __m128i byteMask = _mm_set1_epi16(0xFF);
-  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
-  const __m128i zero = _mm_setzero_si128();
-  const std::size_t pixels = length / kStep;
-  const auto filtered = [&](int r, std::size_t pixel) {
-    const bool here = pixel >= static_cast<std::size_t>(r) && pixel - r < pixels;
-    return here ? LoadPixel<kStep>(rows[r] + (pixel - r) * kStep) : zero;
-  };
-  const auto store = [&](__m128i lanes, int r, std::size_t pixel) {
-    if (pixel >= static_cast<std::size_t>(r) && pixel - r < pixels)
-      StorePixel<kStep>(lanes, rows[r] + (pixel - r) * kStep);
-  };
-  __m128i top = zero, bottom = zero, topAboveLeft = zero, bottomAboveLeft = zero;
-  for (std::size_t p = 0; p < pixels + 3; ++p) {
-    const __m128i priorPixel = p < pixels ? LoadPixel<kStep>(prior + p * kStep) : zero;
-    const __m128i topAbove = _mm_unpacklo_epi64(priorPixel, top);
-    const __m128i bottomAbove = _mm_unpackhi_epi64(top, _mm_unpacklo_epi64(bottom, bottom));
-    const __m128i topFiltered = _mm_unpacklo_epi64(filtered(0, p), filtered(1, p));
-    const __m128i bottomFiltered = _mm_unpacklo_epi64(filtered(2, p), filtered(3, p));
-    top = _mm_and_si128(_mm_add_epi16(topFiltered, PaethPredicted(top, topAbove, topAboveLeft)), byteMask);
-    bottom =
-        _mm_and_si128(_mm_add_epi16(bottomFiltered, PaethPredicted(bottom, bottomAbove, bottomAboveLeft)), byteMask);
-    // Left of each row's first pixel: nothing.
-    if (p < 1) top = _mm_and_si128(top, upperHalf);
-    if (p < 2) bottom = zero;
-    if (p == 2) bottom = _mm_and_si128(bottom, upperHalf);
-    store(top, 0, p);
-    store(_mm_unpackhi_epi64(top, top), 1, p);
-    store(bottom, 2, p);
-    store(_mm_unpackhi_epi64(bottom, bottom), 3, p);
-    topAboveLeft = topAbove;
-    bottomAboveLeft = bottomAbove;
-  }
-}
-#endif
-
 #ifdef __SSE2__
 // Two RGBA pixels in 16-bit lanes premultiplied as qPremultiply does, c a / 255 rounded as
 // (c a + (c a >> 8) + 128) >> 8, and laid out as QRgb (blue first in memory).
@@ -331,7 +200,7 @@ __m128i PremultiplyTwo(__m128i rgba) {
   const __m128i rounded =
       _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i premultiplied = Choose(alphaLanes, rgba, rounded);
+  const __m128i premultiplied = _mm_or_si128(_mm_and_si128(alphaLanes, rgba), _mm_andnot_si128(alphaLanes, rounded));
   constexpr int kBlueFirst = 3 << 6 | 0 << 4 | 1 << 2 | 2;  // lanes 2, 1, 0, 3
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(premultiplied, kBlueFirst), kBlueFirst);
 }
@@ -356,57 +225,6 @@ void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   }
 #endif
   for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
-}
-
-// Undoes the Paeth filter of four rows one above the other, when that is quicker than one by one.
-bool UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length, std::size_t step) {
-#ifdef __SSE2__
-  if (step == 3) return UnfilterPaethRowQuad<3>(rows, prior, length), true;
-  if (step == 4) return UnfilterPaethRowQuad<4>(rows, prior, length), true;
-#endif
-  return false;
-}
-
-// Undoes the Paeth filter of two rows one above the other, when that is quicker than one by one.
-bool UnfilterPaethPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length,
-                       std::size_t step) {
-#ifdef __SSE2__
-  if (step == 3) return UnfilterPaethRowPair<3>(upper, lower, prior, length), true;
-  if (step == 4) return UnfilterPaethRowPair<4>(upper, lower, prior, length), true;
-#endif
-  return false;
-}
-
-// Undoes the Paeth filter of a row; `prior` is the row above, already unfiltered.
-void UnfilterPaeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
-#ifdef __SSE2__
-  if (step == 3) return UnfilterPaethPixels<3>(row, prior, length);
-  if (step == 4) return UnfilterPaethPixels<4>(row, prior, length);
-#endif
-  const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
-  for (std::size_t i = 0; i < step; ++i) put(i, prior[i]);
-  for (std::size_t i = step; i < length; ++i) put(i, Paeth(row[i - step], prior[i], prior[i - step]));
-}
-
-// Undoes a row's filter in place; `prior` is the row above, already unfiltered (zeros above the
-// first row). False for a filter type that does not exist.
-bool Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
-  const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
-  switch (filter) {
-    case 0: return true;
-    case 1:
-      for (std::size_t i = step; i < length; ++i) put(i, row[i - step]);
-      return true;
-    case 2:
-      for (std::size_t i = 0; i < length; ++i) put(i, prior[i]);
-      return true;
-    case 3:
-      for (std::size_t i = 0; i < step; ++i) put(i, prior[i] >> 1);
-      for (std::size_t i = step; i < length; ++i) put(i, (row[i - step] + prior[i]) >> 1);
-      return true;
-    case 4: UnfilterPaeth(row, prior, length, step); return true;
-    default: return false;
-  }
 }
 
 int Big16Of(const std::uint8_t* bytes) { return Big16(reinterpret_cast<const char*>(bytes)); }
@@ -482,7 +300,7 @@ class PngSprite final : public SpriteFileDecoder {
     }
     std::uint8_t* const rows = rowsLonger ? block : block + blockBytes - rowsBytes;
     if (!Inflate(rows, rowsBytes)) return Refused(FastRefusal::kDataCorrupt);
-    const std::vector<std::uint8_t> zeros(rowBytes);
+    PngRows unfiltered(rows, rowBytes, layout_.height, step, PaethPathsFor(step));
     int largestIndex = 0;
     const auto rowAt = [&](int y) { return rows + static_cast<std::size_t>(y) * (rowBytes + 1); };
     const auto convert = [&](int y) {
@@ -496,29 +314,11 @@ class PngSprite final : public SpriteFileDecoder {
         ConvertRow(samples, out, image.width());
       }
     };
-    // Undoes the filters from row y on, four or two Paeth rows together where it can: the rows
-    // undone, none for a filter type that does not exist.
-    const auto unfilter = [&](int y) {
-      constexpr std::uint8_t kPaeth = 4;
-      const auto paethRows = [&](int count) {
-        bool all = y + count <= image.height();
-        for (int r = 0; r < count && all; ++r) all = rowAt(y + r)[0] == kPaeth;
-        return all;
-      };
-      std::uint8_t* const row = rowAt(y);
-      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
-      if (paethRows(4)) {
-        std::uint8_t* const four[4] = {row + 1, rowAt(y + 1) + 1, rowAt(y + 2) + 1, rowAt(y + 3) + 1};
-        if (UnfilterPaethQuad(four, prior, rowBytes, step)) return 4;
-      }
-      if (paethRows(2) && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) return 2;
-      return Unfilter(row[0], row + 1, prior, rowBytes, step) ? 1 : 0;
-    };
     // A row's inflated samples are the next row's prior until that row is undone, so rows become
     // pixels one row behind.
     int converted = 0;
     for (int y = 0; y < image.height();) {
-      const int undone = unfilter(y);
+      const int undone = unfiltered.UndoFrom(static_cast<std::size_t>(y));
       if (undone == 0) return Refused(FastRefusal::kFilterType);
       y += undone;
       for (; converted < y - 1; ++converted) convert(converted);

@@ -1,0 +1,58 @@
+// Undoing the row filters of inflated PNG image data in place. The Paeth filter, in which every
+// pixel waits for the one left of it, has fast paths for some pixel sizes: whole pixels in vector
+// lanes, and two or four rows undone together. An image's paths are chosen once, from its pixel
+// size, out of one table whose last row is the general path every other one must agree with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Undoes the Paeth filter of one row of `length` bytes of pixels of `step` bytes; `prior` is
+// the row above, already unfiltered.
+using PaethRow = void (*)(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step);
+// The same for two rows one above the other, and for four; `prior` lies above the first.
+using PaethRowPair = void (*)(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length);
+using PaethRowQuad = void (*)(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length);
+
+constexpr std::size_t kAnyPixelSize = 0;
+
+// How the Paeth filter is undone for pixels of `step` bytes: a row at a time, and two or four rows
+// together, null where nothing is quicker than row by row.
+struct PaethPaths {
+  std::size_t step;  // kAnyPixelSize for the general paths
+  PaethRow row;
+  PaethRowPair pair;
+  PaethRowQuad quad;
+};
+
+// Every row of the table: the fast paths by pixel size, then the general paths.
+std::span<const PaethPaths> PaethPathTable();
+// The paths for pixels of `step` bytes: their fast row, else the general one.
+const PaethPaths& PaethPathsFor(std::size_t step);
+
+// The inflated rows of an image, each its filter type byte and then `rowBytes` bytes of pixels of
+// `step` bytes, unfiltered in place from the top down.
+class PngRows {
+ public:
+  PngRows(std::uint8_t* rows, std::size_t rowBytes, std::size_t height, std::size_t step, const PaethPaths& paths);
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
+
+  // Undoes the filter of row y, the rows above it being undone already, and with it the filters of
+  // the next rows where they are Paeth too and the paths undo four or two together: how many rows
+  // it undid, 0 for a filter type that does not exist.
+  int UndoFrom(std::size_t y);
+
+ private:
+  std::uint8_t* RowAt(std::size_t y) const { return rows_ + y * (rowBytes_ + 1); }
+  bool PaethRowsFrom(std::size_t y, std::size_t count) const;
+
+  std::uint8_t* rows_;
+  std::size_t rowBytes_;
+  std::size_t height_;
+  std::size_t step_;
+  const PaethPaths& paths_;
+  std::vector<std::uint8_t> zeros_;  // the row above the first
+};

@@ -1,0 +1,76 @@
+// Every fast path of the PNG row unfiltering against the general one, over rows of every filter
+// type in runs of every length, at widths that leave partial vectors and single pixels.
+#include "render/png_unfilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Filtered rows of `width` pixels of `step` bytes, each led by its filter type: Paeth in runs of
+// one to five rows between rows of the other types, the bytes a fixed scramble.
+std::vector<std::uint8_t> FilteredRows(std::size_t width, std::size_t height, std::size_t step) {
+  constexpr std::uint8_t kFilters[] = {4, 0, 4, 4, 1, 4, 4, 4, 2, 4, 4, 4, 4, 3, 4, 4, 4, 4, 4, 0};
+  const std::size_t rowBytes = width * step;
+  std::vector<std::uint8_t> rows((rowBytes + 1) * height);
+  std::uint32_t scramble = 0x9E3779B9u;
+  for (std::size_t y = 0; y < height; ++y) {
+    rows[y * (rowBytes + 1)] = kFilters[y % std::size(kFilters)];
+    for (std::size_t i = 1; i <= rowBytes; ++i) {
+      scramble = scramble * 1664525u + 1013904223u;
+      rows[y * (rowBytes + 1) + i] = static_cast<std::uint8_t>(scramble >> 24);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> Unfiltered(std::vector<std::uint8_t> rows, std::size_t rowBytes, std::size_t height,
+                                     std::size_t step, const PaethPaths& paths) {
+  PngRows unfiltering(rows.data(), rowBytes, height, step, paths);
+  for (std::size_t y = 0; y < height;) {
+    const int undone = unfiltering.UndoFrom(y);
+    EXPECT_GT(undone, 0);
+    if (undone <= 0) break;
+    y += static_cast<std::size_t>(undone);
+  }
+  return rows;
+}
+
+TEST(PngUnfilter, EveryFastPathGivesTheGeneralPathsBytes) {
+  const PaethPaths& general = PaethPathTable().back();
+  ASSERT_EQ(general.step, kAnyPixelSize);
+  for (const PaethPaths& fast : PaethPathTable().first(PaethPathTable().size() - 1)) {
+    for (const std::size_t width : {1u, 2u, 5u, 37u}) {
+      SCOPED_TRACE(std::to_string(fast.step) + " bytes a pixel, " + std::to_string(width) + " pixels wide");
+      const std::size_t height = 41, rowBytes = width * fast.step;
+      const std::vector<std::uint8_t> rows = FilteredRows(width, height, fast.step);
+      EXPECT_EQ(Unfiltered(rows, rowBytes, height, fast.step, fast),
+                Unfiltered(rows, rowBytes, height, fast.step, general));
+    }
+  }
+}
+
+#ifdef __SSE2__
+TEST(PngUnfilter, ThreeAndFourBytePixelsHaveFastPaths) {
+  for (const std::size_t step : {3u, 4u}) {
+    const PaethPaths& paths = PaethPathsFor(step);
+    EXPECT_EQ(paths.step, step);
+    EXPECT_NE(paths.pair, nullptr);
+    EXPECT_NE(paths.quad, nullptr);
+  }
+  EXPECT_EQ(PaethPathsFor(2).step, kAnyPixelSize);
+}
+#endif
+
+TEST(PngUnfilter, RefusesAFilterTypeThatDoesNotExist) {
+  std::vector<std::uint8_t> rows = FilteredRows(4, 2, 3);
+  rows[3 * 4 + 1] = 5;  // the second row's filter type
+  PngRows unfiltering(rows.data(), 3 * 4, 2, 3, PaethPathsFor(3));
+  EXPECT_EQ(unfiltering.UndoFrom(0), 1);
+  EXPECT_EQ(unfiltering.UndoFrom(1), 0);
+}
+
+}  // namespace
