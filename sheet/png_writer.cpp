@@ -1,13 +1,17 @@
 #include "sheet/png_writer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "sheet/parallel_jobs.h"
 
 namespace {
 
@@ -52,19 +56,23 @@ void FilterRow(const QRgb* row, const QRgb* above, int width, std::uint8_t* out)
   }
 }
 
-// Every row of `argb` with its filter byte in front, as PNG deflates them; null when memory runs
-// out.
-std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
-  std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowBytes * argb.height()]);
-  if (!rows) return rows;
-  const std::vector<QRgb> zeros(argb.width());  // the row above the first, as PNG counts it
-  const QRgb* above = zeros.data();
-  for (int y = 0; y < argb.height(); ++y) {
+// Rows `first` to `end` - 1 of `argb`, each with its filter byte in front, as PNG deflates them,
+// into `out`, which has room for them.
+void FilterRows(const QImage& argb, int first, int end, std::size_t rowBytes, std::uint8_t* out) {
+  const std::vector<QRgb> zeros(first == 0 ? argb.width() : 0);  // the row above the first, as PNG counts it
+  const QRgb* above = first == 0 ? zeros.data() : reinterpret_cast<const QRgb*>(argb.constScanLine(first - 1));
+  for (int y = first; y < end; ++y, out += rowBytes) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    rows[y * rowBytes] = kUpFilter;
-    FilterRow(row, above, argb.width(), &rows[y * rowBytes + 1]);
+    out[0] = kUpFilter;
+    FilterRow(row, above, argb.width(), out + 1);
     above = row;
   }
+}
+
+// Every row of `argb` filtered; null when memory runs out.
+std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
+  std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowBytes * argb.height()]);
+  if (rows) FilterRows(argb, 0, argb.height(), rowBytes, rows.get());
   return rows;
 }
 
@@ -127,13 +135,120 @@ QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype a
   return out;
 }
 
+// A picture of more filtered bytes than this is deflated in stripes that threads compress side by
+// side into one zlib stream, each stripe primed with the window of the rows before it, so that it
+// compresses almost as one stream does. Below it the bytes are libdeflate's single stream.
+constexpr std::size_t kStripedFromBytes = 8 << 20;
+constexpr std::size_t kStripeBytes = 2 << 20;
+// zlib's level for the stripes: on a full-turn sheet of the default sprite at zoom 400 the first
+// level that searches lazily, and the fastest whose file is within 3% of the same pixels saved at
+// level 6 with every filter tried; levels 1 to 3 make it 11 to 26% larger.
+constexpr int kStripeLevel = 4;
+constexpr char kStripedZlibHeader[] = "\x78\x5E";  // deflate, 32 KiB window, a fast level
+constexpr std::size_t kWindowBytes = 32768;
+
+struct DeflatedStripe {
+  QByteArray bytes;  // raw deflate, ending byte-aligned; empty when it failed
+  uLong adler = 1;   // of the stripe's filtered bytes
+};
+
+class StripeStream {
+ public:
+  StripeStream() { ready_ = deflateInit2(&stream_, kStripeLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~StripeStream() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  StripeStream(const StripeStream&) = delete;
+  StripeStream& operator=(const StripeStream&) = delete;
+
+  // Deflates `size` bytes after the `primed` bytes before them, which only fill the window; the
+  // last stripe ends the stream, the others end on a byte boundary for the next to follow.
+  QByteArray Deflate(const std::uint8_t* data, std::size_t size, std::size_t primed, bool last) {
+    if (!ready_) return {};
+    const std::size_t window = std::min(primed, kWindowBytes);
+    if (window > 0 && deflateSetDictionary(&stream_, data - window, static_cast<uInt>(window)) != Z_OK) return {};
+    constexpr std::size_t kFlushRoom = 64;  // the empty stored block that ends a stripe, and more
+    QByteArray out = UnwrittenBytes(static_cast<qsizetype>(deflateBound(&stream_, size) + kFlushRoom));
+    if (out.isEmpty()) return {};
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
+    if (!done) return {};
+    out.resize(out.size() - stream_.avail_out);
+    return out;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+// Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream.
+DeflatedStripe DeflateStripe(const QImage& argb, int first, int end) {
+  const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
+  const int primedRows = std::min(first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
+  const std::size_t primed = primedRows * rowBytes, size = (end - first) * rowBytes;
+  const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[primed + size]);
+  if (!rows) return {};
+  FilterRows(argb, first - primedRows, end, rowBytes, rows.get());
+  DeflatedStripe stripe;
+  stripe.bytes = StripeStream().Deflate(rows.get() + primed, size, primed, end == argb.height());
+  stripe.adler = adler32(1, rows.get() + primed, static_cast<uInt>(size));
+  return stripe;
+}
+
+// The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, in a new
+// array after `before` bytes and with `after` bytes of room behind; sets `deflated` to its size.
+QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after,
+                                  qsizetype& deflated) {
+  const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
+  const int stripeRows = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / rowBytes));
+  const int count = (argb.height() + stripeRows - 1) / stripeRows;
+  std::vector<DeflatedStripe> stripes(static_cast<std::size_t>(count));
+  RunInParallel(count, jobs, [&](int k, int) {
+    stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows));
+  });
+  qsizetype total = 2 + 4;  // the header and the Adler-32 of the whole
+  for (const DeflatedStripe& stripe : stripes) {
+    if (stripe.bytes.isEmpty()) return {};
+    total += stripe.bytes.size();
+  }
+  QByteArray out = UnwrittenBytes(before + total + after);
+  if (out.isEmpty()) return {};
+  char* at = out.data() + before;
+  std::memcpy(at, kStripedZlibHeader, 2);
+  at += 2;
+  uLong adler = 1;
+  for (int k = 0; k < count; ++k) {
+    DeflatedStripe& stripe = stripes[k];
+    std::memcpy(at, stripe.bytes.constData(), static_cast<std::size_t>(stripe.bytes.size()));
+    at += stripe.bytes.size();
+    const std::size_t size = (std::min(argb.height(), (k + 1) * stripeRows) - k * stripeRows) * rowBytes;
+    adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(size));
+    stripe.bytes = QByteArray();  // given back at once, so that the file and all stripes are not held together
+  }
+  PutBig32(static_cast<std::uint32_t>(adler), at);
+  deflated = total;
+  return out;
+}
+
+// The zlib stream of the filtered rows: in stripes for a large picture, else in one step.
+QByteArray DeflateWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after, qsizetype& deflated) {
+  const std::size_t rawBytes = (1 + 4 * static_cast<std::size_t>(argb.width())) * argb.height();
+  if (rawBytes > kStripedFromBytes) return DeflateStripesWithRoom(argb, jobs, before, after, deflated);
+  return DeflateRowsWithRoom(argb, before, after, deflated);
+}
+
 }  // namespace
 
-QByteArray EncodePng(const QImage& image) {
+QByteArray EncodePng(const QImage& image, int jobs) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   if (argb.isNull()) return {};
   qsizetype deflated = 0;
-  QByteArray png = DeflateRowsWithRoom(argb, kDataAt, kBytesAfterData, deflated);
+  QByteArray png = DeflateWithRoom(argb, jobs, kDataAt, kBytesAfterData, deflated);
   if (png.isEmpty()) return {};
   WriteHead(argb.size(), png.data());
   png.resize(WriteTail(deflated, png.data()));
@@ -151,7 +266,7 @@ QByteArray DeflatedPngRows(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   if (argb.isNull()) return {};
   qsizetype deflated = 0;
-  QByteArray rows = DeflateRowsWithRoom(argb, 0, 0, deflated);
+  QByteArray rows = DeflateWithRoom(argb, 1, 0, 0, deflated);
   rows.resize(deflated);
   return rows;
 }
