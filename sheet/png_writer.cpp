@@ -22,6 +22,7 @@ static_assert(std::endian::native == std::endian::little);
 // The fastest level: on a full-turn sheet of the default sprite at zoom 400 the next one makes the
 // whole export a third slower for a file only 6% smaller.
 constexpr int kDeflateLevel = 1;
+constexpr std::uint8_t kSubFilter = 1;
 constexpr std::uint8_t kUpFilter = 2;
 
 // The file's parts: the signature, IHDR, then IDAT's data, which IDAT's CRC and IEND follow.
@@ -56,15 +57,30 @@ void FilterRow(const QRgb* row, const QRgb* above, int width, std::uint8_t* out)
   }
 }
 
-// Rows `first` to `end` - 1 of `argb`, each with its filter byte in front, as PNG deflates them,
-// into `out`, which has room for them.
-void FilterRows(const QImage& argb, int first, int end, std::size_t rowBytes, std::uint8_t* out) {
+// A row's bytes after its filter byte: each pixel less the one to its left, which turns a run of
+// one colour into zeros and a smooth gradient into a few small numbers.
+void FilterRowLeft(const QRgb* row, int width, std::uint8_t* out) {
+  QRgb left = 0;
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t difference = RgbaOrder(ByteDifferences(row[x], left));
+    std::memcpy(out + 4 * static_cast<std::size_t>(x), &difference, 4);
+    left = row[x];
+  }
+}
+
+// Rows `first` to `end` - 1 of `argb`, each with its filter byte in front (kUpFilter or
+// kSubFilter), as PNG deflates them, into `out`, which has room for them.
+void FilterRows(const QImage& argb, int first, int end, std::size_t rowBytes, std::uint8_t filter, std::uint8_t* out) {
   const std::vector<QRgb> zeros(first == 0 ? argb.width() : 0);  // the row above the first, as PNG counts it
   const QRgb* above = first == 0 ? zeros.data() : reinterpret_cast<const QRgb*>(argb.constScanLine(first - 1));
   for (int y = first; y < end; ++y, out += rowBytes) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    out[0] = kUpFilter;
-    FilterRow(row, above, argb.width(), out + 1);
+    out[0] = filter;
+    if (filter == kUpFilter) {
+      FilterRow(row, above, argb.width(), out + 1);
+    } else {
+      FilterRowLeft(row, argb.width(), out + 1);
+    }
     above = row;
   }
 }
@@ -72,7 +88,7 @@ void FilterRows(const QImage& argb, int first, int end, std::size_t rowBytes, st
 // Every row of `argb` filtered; null when memory runs out.
 std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
   std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowBytes * argb.height()]);
-  if (rows) FilterRows(argb, 0, argb.height(), rowBytes, rows.get());
+  if (rows) FilterRows(argb, 0, argb.height(), rowBytes, kUpFilter, rows.get());
   return rows;
 }
 
@@ -136,67 +152,80 @@ QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype a
 }
 
 // A picture of more filtered bytes than this is deflated in stripes that threads compress side by
-// side into one zlib stream, each stripe primed with the window of the rows before it, so that it
-// compresses almost as one stream does. Below it the bytes are libdeflate's single stream.
+// side, each on its own, and joined into one zlib stream. Below it the rows are one stream.
 constexpr std::size_t kStripedFromBytes = 8 << 20;
-constexpr std::size_t kStripeBytes = 2 << 20;
-// zlib's level for the stripes: on a full-turn sheet of the default sprite at zoom 400 the first
-// level that searches lazily, and the fastest whose file is within 3% of the same pixels saved at
-// level 6 with every filter tried; levels 1 to 3 make it 11 to 26% larger.
+constexpr std::size_t kStripeBytes = 4 << 20;
+// The filter and level of the stripes: on full-turn sheets of the default sprite at zoom 400 and
+// of a smooth-shaded disc of 256 x 256 at zoom 100, the fastest that make files within 4% of the
+// same pixels saved by zlib at level 6 with a filter chosen for each row. The row above, which
+// suits the zoomed sprite best, leaves the disc's gradients 17% larger at this level; level 3 of
+// the left neighbour makes both 5 to 10% larger.
+constexpr std::uint8_t kStripeFilter = kSubFilter;
 constexpr int kStripeLevel = 4;
 constexpr char kStripedZlibHeader[] = "\x78\x5E";  // deflate, 32 KiB window, a fast level
-constexpr std::size_t kWindowBytes = 32768;
+constexpr char kEmptyStoredBlockLength[] = "\x00\x00\xFF\xFF";
 
 struct DeflatedStripe {
-  QByteArray bytes;  // raw deflate, ending byte-aligned; empty when it failed
+  QByteArray bytes;  // raw deflate that ends on a byte boundary; empty when it failed
   uLong adler = 1;   // of the stripe's filtered bytes
 };
 
-class StripeStream {
- public:
-  StripeStream() { ready_ = deflateInit2(&stream_, kStripeLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
-  ~StripeStream() {
-    if (ready_) deflateEnd(&stream_);
+// Makes the complete raw deflate stream in `stripe` one that more deflate data may follow: the
+// last block is no longer marked the last, and an empty stored block, as a sync flush of zlib
+// writes it, brings the end to a byte boundary. The blocks are found by inflating the stream, whose
+// output is not kept; false when it does not inflate.
+bool OpenTheEnd(QByteArray& stripe) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  auto* const start = reinterpret_cast<Bytef*>(stripe.data());
+  stream.next_in = start;
+  stream.avail_in = static_cast<uInt>(stripe.size());
+  Bytef* header = start;  // the byte that holds the bit marking the current block the last
+  Bytef mark = 1;         // that bit
+  std::vector<Bytef> discarded(1 << 16);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = discarded.data();
+    stream.avail_out = static_cast<uInt>(discarded.size());
+    const bool lastBlock = (*header & mark) != 0;
+    status = inflate(&stream, Z_BLOCK);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    if ((stream.data_type & 128) == 0 || stream.next_in == start) continue;  // within a block
+    if (lastBlock) {
+      *header &= static_cast<Bytef>(~mark);
+      break;
+    }
+    const int unused = stream.data_type & 7;  // bits left in the last byte read, where the next header starts
+    header = unused == 0 ? stream.next_in : stream.next_in - 1;
+    mark = static_cast<Bytef>(unused == 0 ? 1 : 0x100 >> unused);
   }
-  StripeStream(const StripeStream&) = delete;
-  StripeStream& operator=(const StripeStream&) = delete;
-
-  // Deflates `size` bytes after the `primed` bytes before them, which only fill the window; the
-  // last stripe ends the stream, the others end on a byte boundary for the next to follow.
-  QByteArray Deflate(const std::uint8_t* data, std::size_t size, std::size_t primed, bool last) {
-    if (!ready_) return {};
-    const std::size_t window = std::min(primed, kWindowBytes);
-    if (window > 0 && deflateSetDictionary(&stream_, data - window, static_cast<uInt>(window)) != Z_OK) return {};
-    constexpr std::size_t kFlushRoom = 64;  // the empty stored block that ends a stripe, and more
-    QByteArray out = UnwrittenBytes(static_cast<qsizetype>(deflateBound(&stream_, size) + kFlushRoom));
-    if (out.isEmpty()) return {};
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream_.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
-    if (!done) return {};
-    out.resize(out.size() - stream_.avail_out);
-    return out;
-  }
-
- private:
-  z_stream stream_{};
-  bool ready_ = false;
-};
+  const int unused = stream.data_type & 7;
+  const bool ended = status == Z_STREAM_END || (status == Z_OK && (stream.data_type & 128) != 0);
+  const qsizetype used = stream.next_in - start;
+  inflateEnd(&stream);
+  if (!ended || used != stripe.size()) return false;
+  if (unused < 3) stripe.append('\0');  // the stored block's three header bits do not fit
+  stripe.append(kEmptyStoredBlockLength, 4);
+  return true;
+}
 
 // Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream.
 DeflatedStripe DeflateStripe(const QImage& argb, int first, int end) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
-  const int primedRows = std::min(first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
-  const std::size_t primed = primedRows * rowBytes, size = (end - first) * rowBytes;
-  const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[primed + size]);
-  if (!rows) return {};
-  FilterRows(argb, first - primedRows, end, rowBytes, rows.get());
+  const std::size_t size = (end - first) * rowBytes;
+  const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[size]);
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kStripeLevel));
+  if (!rows || !compressor) return {};
+  FilterRows(argb, first, end, rowBytes, kStripeFilter, rows.get());
   DeflatedStripe stripe;
-  stripe.bytes = StripeStream().Deflate(rows.get() + primed, size, primed, end == argb.height());
-  stripe.adler = adler32(1, rows.get() + primed, static_cast<uInt>(size));
+  QByteArray bytes = UnwrittenBytes(static_cast<qsizetype>(libdeflate_deflate_compress_bound(compressor.get(), size)));
+  if (bytes.isEmpty()) return {};
+  bytes.resize(static_cast<qsizetype>(
+      libdeflate_deflate_compress(compressor.get(), rows.get(), size, bytes.data(), static_cast<std::size_t>(bytes.size()))));
+  if (bytes.isEmpty() || (end < argb.height() && !OpenTheEnd(bytes))) return {};
+  bytes.squeeze();
+  stripe.bytes = std::move(bytes);
+  stripe.adler = libdeflate_adler32(1, rows.get(), size);
   return stripe;
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/rotation_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "canvas/canvas_engine.h"
 #include "sheet/parallel_jobs.h"
@@ -115,9 +116,18 @@ void CopyCell(const QImage& square, QPoint origin, COLORREF key, uchar* target, 
   }
 }
 
-QImage Transparent(QSize size) {
+// A fully transparent picture, cleared in bands of rows on `jobs` threads: a large sheet's memory
+// is cleared, and first touched, side by side.
+QImage Transparent(QSize size, int jobs) {
+  constexpr int kBandRows = 64;
   QImage image(size, QImage::Format_ARGB32);
-  if (!image.isNull()) image.fill(0);
+  if (image.isNull()) return image;
+  uchar* const bits = image.bits();
+  const qsizetype rowBytes = image.bytesPerLine();
+  RunInParallel((size.height() + kBandRows - 1) / kBandRows, jobs, [&](int band, int) {
+    const int rows = std::min(kBandRows, size.height() - band * kBandRows);
+    std::memset(bits + band * kBandRows * rowBytes, 0, static_cast<std::size_t>(rows * rowBytes));
+  });
   return image;
 }
 
@@ -136,7 +146,7 @@ std::optional<RotationSheet> RenderRotationSheet(const TurnableSprite& sprite, c
       JobsWithinMemory(static_cast<int>(squares.size()), sprite.Side(), layout->cell, options.makeSheet)));
   RotationSheet sheet{*layout, {}};
   const QSize cellSize(layout->cell, layout->cell);
-  QImage target = options.makeSheet ? Transparent(layout->SheetSize()) : QImage();
+  QImage target = options.makeSheet ? Transparent(layout->SheetSize(), static_cast<int>(squares.size())) : QImage();
   if (options.makeSheet && target.isNull()) {
     problem = NoMemoryFor(layout->SheetSize());
     return std::nullopt;
