@@ -42,14 +42,21 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-echo
-echo "case tool median_wall_s median_peak_MB sheet_size_vs_pillow_level6"
 for c in "${cases[@]}"; do
   read -r name _ _ <<<"$c"
   /usr/bin/python3 -c "from PIL import Image; Image.open('$work/$name-ours.png').save('$work/$name-pil6.png', compress_level=6)"
-  for tool in "${tools[@]}"; do
-    size=$(stat -c %s "$work/$name-$tool.png") pil6=$(stat -c %s "$work/$name-pil6.png")
-    awk -v n="$name" -v t="$tool" -v size="$size" -v pil6="$pil6" '$2 == n && $3 == t {w[++k] = $4; m[k] = $5}
-      END {asort(w); asort(m); h = int((k + 1) / 2); printf "%s %s %.2f %d %.3f\n", n, t, w[h], m[h], size / pil6}' "$work/runs"
-  done
 done
+/usr/bin/python3 - "$work" <<'PY'
+import os, statistics, sys
+work = sys.argv[1]
+runs = [line.split() for line in open(os.path.join(work, "runs"))]
+print("\ncase tool median_wall_s median_peak_MB sheet_vs_pillow_level6 ours_default_faster_by")
+for name in dict.fromkeys(r[1] for r in runs):
+    walls = {t: statistics.median(float(r[3]) for r in runs if r[1] == name and r[2] == t)
+             for t in dict.fromkeys(r[2] for r in runs)}
+    pil6 = os.path.getsize(os.path.join(work, name + "-pil6.png"))
+    for tool, wall in walls.items():
+        peak = statistics.median(int(r[4]) for r in runs if r[1] == name and r[2] == tool)
+        size = os.path.getsize(os.path.join(work, "%s-%s.png" % (name, tool))) / pil6
+        print("%s %s %.2f %d %.3f %.1fx" % (name, tool, wall, peak, size, wall / walls["ours"]))
+PY
