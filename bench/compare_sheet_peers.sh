@@ -50,6 +50,7 @@ done
 import os, statistics, sys
 work = sys.argv[1]
 runs = [line.split() for line in open(os.path.join(work, "runs"))]
+# The peers' sheets have cells of their own sizes: only ours are the pixels Pillow saved again.
 print("\ncase tool median_wall_s median_peak_MB sheet_vs_pillow_level6 ours_default_faster_by")
 for name in dict.fromkeys(r[1] for r in runs):
     walls = {t: statistics.median(float(r[3]) for r in runs if r[1] == name and r[2] == t)
@@ -58,5 +59,6 @@ for name in dict.fromkeys(r[1] for r in runs):
     for tool, wall in walls.items():
         peak = statistics.median(int(r[4]) for r in runs if r[1] == name and r[2] == tool)
         size = os.path.getsize(os.path.join(work, "%s-%s.png" % (name, tool))) / pil6
-        print("%s %s %.2f %d %.3f %.1fx" % (name, tool, wall, peak, size, wall / walls["ours"]))
+        shown = "%.3f" % size if tool.startswith("ours") else "-"
+        print("%s %s %.2f %d %s %.1fx" % (name, tool, wall, peak, shown, wall / walls["ours"]))
 PY

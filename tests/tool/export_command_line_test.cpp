@@ -229,7 +229,6 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongC
       {{"--jobs", "2"}, "rotamark: --jobs goes with --export-rotations only\n"},
       {{"--output-dir", Path(""), DefaultSprite(), DefaultSprite()},
        "rotamark: --output-dir goes with --export-rotations only\n"},
-      {{DefaultSprite(), DefaultSprite()}, "Unexpected argument '" + DefaultSprite().toUtf8() + "'.\n"},
       {{"--export-rotations", "4", "--export-rotations", "8", "--output", Path("s.png"), DefaultSprite()},
        "rotamark: --export-rotations is given more than once\n"},
       {{"--export-rotations", "4", "--zoom", "50", "--zoom=60", "--output", Path("s.png"), DefaultSprite()},
@@ -243,6 +242,13 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongC
     EXPECT_TRUE(run.err.endsWith(QString::fromLatin1(c.reason))) << run.err.toStdString();
     EXPECT_TRUE(Entries().isEmpty());
   }
+  // Only --output-dir takes more than one sprite.
+  const ProgramRun run = RunProgram(QStringLiteral("rotamark"),
+                                    {"--export-rotations", "4", "--output", Path("s.png"), DefaultSprite(), DefaultSprite()},
+                                    QStringLiteral("offscreen"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.startsWith("rotamark: Unexpected argument '" + DefaultSprite() + "'.\n")) << run.err.toStdString();
+  EXPECT_TRUE(Entries().isEmpty());
 }
 
 // Many sprites into one folder, each as NAME.png with its description: those that fail say why,
