@@ -44,7 +44,17 @@ void OpenHelp() {
   MessageBoxW(toolState.dialog, text.arg(address), QStringLiteral("Help"), MB_OK | MB_ICONINFORMATION);
 }
 
-void ClearCanvas() { ClearTarget(kDefaultColor, 0); }
+// The main window's canvas, looked up when a command draws: a dialog or box the command waited in
+// may have changed the windows meanwhile. The commands draw on it whichever target is current.
+DrawTarget* Canvas() { return CanvasTarget(toolState.dialog, ID_CANVAS); }
+
+void ClearCanvas() {
+  if (DrawTarget* canvas = Canvas()) ClearTarget(*canvas, TargetBackground{});
+}
+
+void RefreshTheCanvas() {
+  if (DrawTarget* canvas = Canvas()) RefreshCanvas(*canvas);
+}
 
 // Stamps the current sprite again and hands the keyboard back to the file-name box.
 void RestampAndFocus() {
@@ -90,7 +100,7 @@ int NextZoom(int zoomPercent) {
 
 void ClearCanvasAndForgetLastStamp() {
   ClearCanvas();
-  RefreshCanvas();
+  RefreshTheCanvas();
   toolState.lastStampRect = {};
 }
 
@@ -113,10 +123,10 @@ void ChooseTransparentColor() {
 void ChooseBackgroundColor() {
   if (!ConfirmErase()) return;
   toolState.backgroundColor = PickColor(toolState.backgroundColor);
-  SetTargetColors(0, static_cast<int>(toolState.backgroundColor));
+  if (DrawTarget* canvas = Canvas()) SetTargetColors(*canvas, COLORREF{0}, toolState.backgroundColor);
   ClearCanvas();
   RestampAndFocus();
-  RefreshCanvas();
+  RefreshTheCanvas();
   RebuildToolbarWithImages();
 }
 
@@ -142,8 +152,10 @@ void StepZoom() {
 }
 
 void DrawLocalHelp() {
-  DrawInstructions();
-  RefreshCanvas();
+  if (DrawTarget* canvas = Canvas()) {
+    DrawInstructions(*canvas);
+    RefreshCanvas(*canvas);
+  }
 }
 
 constexpr std::uint8_t kCtrl = FVIRTKEY | FCONTROL;
