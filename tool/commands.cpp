@@ -14,6 +14,7 @@
 #include "platform/shell_open.h"
 #include "tool/canvas_steps.h"
 #include "tool/command_table.h"
+#include "tool/dialog_offsets.h"
 #include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
@@ -26,10 +27,6 @@
 #endif
 
 namespace {
-
-// Where the dialogs open, from the main window's outer top-left corner.
-constexpr QPoint kFileDialogOffset{100, 100};
-constexpr QPoint kColorDialogOffset{200, 200};
 
 QString HelpAddress() {
   const QString online = QStringLiteral(ROTAMARK_HELP_URL);
