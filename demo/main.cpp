@@ -1,7 +1,7 @@
 // spinmark: the speed demo of the sprite stamp renderer.
 #include <QApplication>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "demo/demo_window.h"
 #include "platform/command_line.h"
 #include "platform/dialog_window.h"

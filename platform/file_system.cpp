@@ -9,10 +9,16 @@
 
 #include <cstdio>
 
-bool FileExists(const QString& path) { return NativeFileExists(QFile::encodeName(path)); }
+#include "platform/file_name_text.h"
+
+bool FileExists(const QString& path) { return NativeFileExists(NativeFileName(path)); }
+
+bool NativeNameMayExist(const QByteArray& native) {
+  return !native.isEmpty() && !native.contains('?') && !native.contains('*') && !native.endsWith(':');
+}
 
 bool NativeFileExists(const QByteArray& native) {
-  if (native.isEmpty() || native.contains('?') || native.contains('*') || native.endsWith(':')) return false;
+  if (!NativeNameMayExist(native)) return false;
   // Only the entry's status is read, never its contents, so a FIFO or device cannot block. A
   // symbolic link is an entry of its own even when it leads nowhere, unless it leads to a folder.
   struct stat entry {};

@@ -10,6 +10,9 @@
 bool FileExists(const QString& path);
 // The same for a path in the file system's own bytes, which need not be valid text.
 bool NativeFileExists(const QByteArray& nativePath);
+// The rules of the name alone: false for an empty path, one holding "?" or "*", or one ending in
+// ":", which never exist whatever the file system holds.
+bool NativeNameMayExist(const QByteArray& nativePath);
 // True when `path` names an existing folder (or a link to one).
 bool FolderExists(const QString& path);
 // Creates one folder, not its missing parents; failures are not reported.

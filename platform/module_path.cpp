@@ -1,10 +1,10 @@
 #include "platform/module_path.h"
 
-#include <QFile>
-
 #include <unistd.h>
 
 #include <vector>
+
+#include "platform/file_name_text.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ QString ReadProgramFileLink() {
   for (;;) {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) return QFile::decodeName(QByteArray(buffer.data(), length));
+    if (static_cast<std::size_t>(length) < buffer.size()) return FileNameText(QByteArray(buffer.data(), length));
     buffer.resize(buffer.size() * 2);
   }
 }

@@ -1,6 +1,5 @@
 #include "platform/user_folders.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <pwd.h>
@@ -11,13 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_name_text.h"
+
 namespace {
 
 QString HomeFolder() {
-  const QString home = QFile::decodeName(qgetenv("HOME"));
+  const QString home = FileNameText(qgetenv("HOME"));
   if (home.startsWith(QLatin1Char('/'))) return home;
   const passwd* entry = ::getpwuid(::geteuid());
-  return entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+  return entry && entry->pw_dir ? FileNameText(entry->pw_dir) : QString();
 }
 
 QString WithoutTrailingSlashes(QString path) {
@@ -27,7 +28,7 @@ QString WithoutTrailingSlashes(QString path) {
 
 // A relative value is to be ignored, as an unset one.
 QString BaseFolder(const char* variable, const char* belowHome) {
-  const QString value = QFile::decodeName(qgetenv(variable));
+  const QString value = FileNameText(qgetenv(variable));
   if (value.startsWith(QLatin1Char('/'))) return WithoutTrailingSlashes(value);
   return WithoutTrailingSlashes(HomeFolder() + QLatin1Char('/') + QLatin1String(belowHome));
 }
@@ -40,7 +41,7 @@ QString DataHomeFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
 bool UserOwnsFolder(const QString& path) {
   struct stat info {};
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+  return ::stat(NativeFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
          info.st_uid == ::geteuid();
 }
 
@@ -49,7 +50,7 @@ QString MakeFolderPath(const QString& path) {
   QString made;
   for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     made += QLatin1Char('/') + part;
-    const QByteArray native = QFile::encodeName(made);
+    const QByteArray native = NativeFileName(made);
     if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
       struct stat info {};
       if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) continue;

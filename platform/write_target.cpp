@@ -1,13 +1,13 @@
 #include "platform/write_target.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "platform/file_name_text.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ QByteArray LinkDestination(const QByteArray& link, QString& problem) {
 
 }  // namespace
 
-WriteTarget ResolveWriteTarget(const QString& path) { return ResolveWriteTarget(QFile::encodeName(path)); }
+WriteTarget ResolveWriteTarget(const QString& path) { return ResolveWriteTarget(NativeFileName(path)); }
 
 WriteTarget ResolveWriteTarget(QByteArray native) {
   WriteTarget target;

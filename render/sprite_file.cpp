@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
 

@@ -63,6 +63,8 @@ class SpriteFile {
   SpriteFile(const SpriteFile&) = delete;
   SpriteFile& operator=(const SpriteFile&) = delete;
 
+  // Whether the path named a regular file, which is open.
+  bool OpenedRegularFile() const { return file_.isOpen(); }
   // The image size its header states, or 0 x 0 when the file holds no image we decode.
   QSize HeaderSize() const { return headerSize_; }
   // The first image in the file, or a null image when it does not decode in full or needs more

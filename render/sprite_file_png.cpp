@@ -6,11 +6,13 @@
 #include <QByteArrayView>
 #include <QRgb>
 #include <QRgba64>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -194,24 +196,96 @@ __m128i Choose(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
-// The Paeth filter undone a whole pixel at a time, with the same choices and tie-breaks.
+// The Paeth predictor for the pixels in the vector's lanes, with the same choices and tie-breaks
+// as for each byte alone.
+__m128i PaethPredicted(__m128i left, __m128i above, __m128i aboveLeft) {
+  const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
+  const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
+  const __m128i pickLeft = Magnitude(towardAbove);
+  const __m128i pickAbove = Magnitude(towardLeft);
+  const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
+  const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
+  return Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
+                Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
+}
+
+// The Paeth filter undone a whole pixel at a time.
 template <std::size_t kStep>
 void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   const __m128i byteMask = _mm_set1_epi16(0xFF);
   __m128i left = _mm_setzero_si128(), aboveLeft = _mm_setzero_si128();
   for (std::size_t i = 0; i < length; i += kStep) {
     const __m128i above = LoadPixel<kStep>(prior + i);
-    const __m128i towardAbove = _mm_sub_epi16(above, aboveLeft);
-    const __m128i towardLeft = _mm_sub_epi16(left, aboveLeft);
-    const __m128i pickLeft = Magnitude(towardAbove);
-    const __m128i pickAbove = Magnitude(towardLeft);
-    const __m128i pickAboveLeft = Magnitude(_mm_add_epi16(towardAbove, towardLeft));
-    const __m128i smallest = _mm_min_epi16(pickAboveLeft, _mm_min_epi16(pickLeft, pickAbove));
-    const __m128i predicted = Choose(_mm_cmpeq_epi16(smallest, pickLeft), left,
-                                     Choose(_mm_cmpeq_epi16(smallest, pickAbove), above, aboveLeft));
-    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), predicted), byteMask);
+    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kStep>(row + i), PaethPredicted(left, above, aboveLeft)), byteMask);
     StorePixel<kStep>(left, row + i);
     aboveLeft = above;
+  }
+}
+
+// The Paeth filter undone in two rows at once, `upper` then `lower`: each pixel waits for the one
+// left of it, so the lower row runs a pixel behind the upper one, whose pixels it needs above it,
+// and the two pixels go through the predictor side by side, the upper row's in the low half of
+// the vector. That halves the time of rows whose every pixel waits for the one before.
+template <std::size_t kStep>
+void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left = zero, aboveLeft = zero;
+  for (std::size_t i = 0; i <= length; i += kStep) {
+    const bool upperHere = i<length, lowerHere = i> 0;
+    // Above the lower row's pixel lies the upper row's pixel just made, the left one's low half.
+    const __m128i above = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(prior + i) : zero, left);
+    const __m128i filtered = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(upper + i) : zero,
+                                                lowerHere ? LoadPixel<kStep>(lower + i - kStep) : zero);
+    left = _mm_and_si128(_mm_add_epi16(filtered, PaethPredicted(left, above, aboveLeft)), byteMask);
+    if (upperHere) StorePixel<kStep>(left, upper + i);
+    if (lowerHere) {
+      StorePixel<kStep>(_mm_unpackhi_epi64(left, left), lower + i - kStep);
+    } else {
+      left = _mm_and_si128(left, upperHalf);  // left of the lower row's first pixel: nothing
+    }
+    aboveLeft = above;
+  }
+}
+
+// The Paeth filter undone in four rows at once, rows[0] to rows[3], each a pixel behind the one
+// above it as in UnfilterPaethRowPair: the upper two rows in one vector, the lower two in another,
+// whose predictors run side by side.
+template <std::size_t kStep>
+void UnfilterPaethRowQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  const std::size_t pixels = length / kStep;
+  const auto filtered = [&](int r, std::size_t pixel) {
+    const bool here = pixel >= static_cast<std::size_t>(r) && pixel - r < pixels;
+    return here ? LoadPixel<kStep>(rows[r] + (pixel - r) * kStep) : zero;
+  };
+  const auto store = [&](__m128i lanes, int r, std::size_t pixel) {
+    if (pixel >= static_cast<std::size_t>(r) && pixel - r < pixels)
+      StorePixel<kStep>(lanes, rows[r] + (pixel - r) * kStep);
+  };
+  __m128i top = zero, bottom = zero, topAboveLeft = zero, bottomAboveLeft = zero;
+  for (std::size_t p = 0; p < pixels + 3; ++p) {
+    const __m128i priorPixel = p < pixels ? LoadPixel<kStep>(prior + p * kStep) : zero;
+    const __m128i topAbove = _mm_unpacklo_epi64(priorPixel, top);
+    const __m128i bottomAbove = _mm_unpackhi_epi64(top, _mm_unpacklo_epi64(bottom, bottom));
+    const __m128i topFiltered = _mm_unpacklo_epi64(filtered(0, p), filtered(1, p));
+    const __m128i bottomFiltered = _mm_unpacklo_epi64(filtered(2, p), filtered(3, p));
+    top = _mm_and_si128(_mm_add_epi16(topFiltered, PaethPredicted(top, topAbove, topAboveLeft)), byteMask);
+    bottom =
+        _mm_and_si128(_mm_add_epi16(bottomFiltered, PaethPredicted(bottom, bottomAbove, bottomAboveLeft)), byteMask);
+    // Left of each row's first pixel: nothing.
+    if (p < 1) top = _mm_and_si128(top, upperHalf);
+    if (p < 2) bottom = zero;
+    if (p == 2) bottom = _mm_and_si128(bottom, upperHalf);
+    store(top, 0, p);
+    store(_mm_unpackhi_epi64(top, top), 1, p);
+    store(bottom, 2, p);
+    store(_mm_unpackhi_epi64(bottom, bottom), 3, p);
+    topAboveLeft = topAbove;
+    bottomAboveLeft = bottomAbove;
   }
 }
 #endif
@@ -231,6 +305,13 @@ __m128i PremultiplyTwo(__m128i rgba) {
 }
 #endif
 
+// RGB samples as opaque QRgb pixels, each but the last read as four bytes at once.
+void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
+  int x = 0;
+  for (; x + 1 < width; ++x, in += 3) out[x] = 0xFF000000u | qFromBigEndian<quint32>(in) >> 8;
+  for (; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
+}
+
 // RGBA samples as premultiplied QRgb pixels.
 void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   int x = 0;
@@ -243,6 +324,25 @@ void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
   }
 #endif
   for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+}
+
+// Undoes the Paeth filter of four rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length, std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowQuad<3>(rows, prior, length), true;
+  if (step == 4) return UnfilterPaethRowQuad<4>(rows, prior, length), true;
+#endif
+  return false;
+}
+
+// Undoes the Paeth filter of two rows one above the other, when that is quicker than one by one.
+bool UnfilterPaethPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length,
+                       std::size_t step) {
+#ifdef __SSE2__
+  if (step == 3) return UnfilterPaethRowPair<3>(upper, lower, prior, length), true;
+  if (step == 4) return UnfilterPaethRowPair<4>(upper, lower, prior, length), true;
+#endif
+  return false;
 }
 
 // Undoes the Paeth filter of a row; `prior` is the row above, already unfiltered.
@@ -328,24 +428,70 @@ class PngSprite final : public SpriteFileDecoder {
   QImage Decode() override {
     const std::size_t step = static_cast<std::size_t>(SamplesPerPixel(layout_.colourType) * layout_.bytesPerSample);
     const std::size_t rowBytes = std::size_t{layout_.width} * step;
-    std::vector<std::uint8_t> rows((rowBytes + 1) * layout_.height);
-    QImage image(Size(), hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull() || !Inflate(rows)) return {};
+    const std::size_t rowsBytes = (rowBytes + 1) * layout_.height;
+    const std::size_t pixelRowBytes = std::size_t{layout_.width} * 4;
+    const std::size_t pixelBytes = pixelRowBytes * layout_.height;
+    // The image and the inflated rows share one block: each row of pixels is made from its
+    // inflated row and written where no inflated row still to be read lies. Rows at least as long
+    // as a row of pixels lie from the block's start, each behind its row of pixels; shorter ones
+    // end a row of pixels beyond the image, each beyond its row of pixels. One block touches
+    // half the memory of two, and it is not cleared: inflating fills every byte or fails.
+    const bool rowsLonger = rowBytes + 1 >= pixelRowBytes;
+    const std::size_t blockBytes = rowsLonger ? rowsBytes : pixelBytes + pixelRowBytes;
+    auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
+    if (block == nullptr) return {};
+    QImage image(
+        block, Size().width(), Size().height(), static_cast<qsizetype>(pixelRowBytes),
+        hasAlpha_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, [](void* memory) { std::free(memory); },
+        block);
+    if (image.isNull()) {
+      std::free(block);
+      return {};
+    }
+    std::uint8_t* const rows = rowsLonger ? block : block + blockBytes - rowsBytes;
+    if (!Inflate(rows, rowsBytes)) return {};
     const std::vector<std::uint8_t> zeros(rowBytes);
     int largestIndex = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
-      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
-      if (!Unfilter(row[0], row + 1, prior, rowBytes, step)) return {};
+    const auto rowAt = [&](int y) { return rows + static_cast<std::size_t>(y) * (rowBytes + 1); };
+    const auto convert = [&](int y) {
+      const std::uint8_t* samples = rowAt(y) + 1;
       if (layout_.colourType == kPalette)
-        largestIndex = std::max<int>(largestIndex, *std::max_element(row + 1, row + 1 + rowBytes));
-      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        largestIndex = std::max<int>(largestIndex, *std::max_element(samples, samples + rowBytes));
+      auto* out = reinterpret_cast<QRgb*>(block + static_cast<std::size_t>(y) * pixelRowBytes);
       if (layout_.bytesPerSample == 2) {
-        ConvertWideRow(row + 1, out, image.width());
+        ConvertWideRow(samples, out, image.width());
       } else {
-        ConvertRow(row + 1, out, image.width());
+        ConvertRow(samples, out, image.width());
       }
+    };
+    // Undoes the filters from row y on, four or two Paeth rows together where it can: the rows
+    // undone, none for a filter type that does not exist.
+    const auto unfilter = [&](int y) {
+      constexpr std::uint8_t kPaeth = 4;
+      const auto paethRows = [&](int count) {
+        bool all = y + count <= image.height();
+        for (int r = 0; r < count && all; ++r) all = rowAt(y + r)[0] == kPaeth;
+        return all;
+      };
+      std::uint8_t* const row = rowAt(y);
+      const std::uint8_t* prior = y == 0 ? zeros.data() : row - rowBytes;
+      if (paethRows(4)) {
+        std::uint8_t* const four[4] = {row + 1, rowAt(y + 1) + 1, rowAt(y + 2) + 1, rowAt(y + 3) + 1};
+        if (UnfilterPaethQuad(four, prior, rowBytes, step)) return 4;
+      }
+      if (paethRows(2) && UnfilterPaethPair(row + 1, rowAt(y + 1) + 1, prior, rowBytes, step)) return 2;
+      return Unfilter(row[0], row + 1, prior, rowBytes, step) ? 1 : 0;
+    };
+    // A row's inflated samples are the next row's prior until that row is undone, so rows become
+    // pixels one row behind.
+    int converted = 0;
+    for (int y = 0; y < image.height();) {
+      const int undone = unfilter(y);
+      if (undone == 0) return {};
+      y += undone;
+      for (; converted < y - 1; ++converted) convert(converted);
     }
+    convert(converted);
     // Qt gives pixels of its own to indices past the palette's end.
     return largestIndex < paletteSize_ ? image : QImage();
   }
@@ -368,15 +514,15 @@ class PngSprite final : public SpriteFileDecoder {
   }
 
   // The image data as one zlib stream that fills the rows exactly, with nothing after it.
-  bool Inflate(std::vector<std::uint8_t>& rows) {
+  bool Inflate(std::uint8_t* rows, std::size_t size) {
     const QByteArrayView stream = layout_.data.size() > 1 ? JoinData() : layout_.data.front();
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (inflater == nullptr) return false;
     std::size_t read = 0, written = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows.data(), rows.size(), &read, &written);
+        inflater, stream.data(), static_cast<std::size_t>(stream.size()), rows, size, &read, &written);
     libdeflate_free_decompressor(inflater);
-    return result == LIBDEFLATE_SUCCESS && written == rows.size() && read == static_cast<std::size_t>(stream.size());
+    return result == LIBDEFLATE_SUCCESS && written == size && read == static_cast<std::size_t>(stream.size());
   }
 
   // Qt's colour table for the palette, alpha from the transparency chunk.
@@ -410,6 +556,7 @@ class PngSprite final : public SpriteFileDecoder {
         for (int x = 0; x < width; ++x, in += 2) out[x] = qPremultiply(qRgba(in[0], in[0], in[0], in[1]));
         return;
       case kRgb:
+        if (!hasAlpha_) return OpaqueRgbRow(in, out, width);
         for (int x = 0; x < width; ++x, in += 3) {
           const QRgb colour = qRgb(in[0], in[1], in[2]);
           out[x] = hasAlpha_ && colour == keyColour_ ? 0 : colour;
@@ -544,6 +691,8 @@ bool LibpngReadsWhole(QByteArrayView bytes, bool withRows) {
   QByteArray stream;
   while (walk.Next(chunk)) {
     if (chunk.Is("IEND")) return !withRows || InflatesToRows(stream, header);
+    const bool knownCritical = chunk.Is("PLTE") || chunk.Is("IDAT");
+    if (!chunk.Ancillary() && !knownCritical) return false;
     palette = palette || chunk.Is("PLTE");
     if (chunk.Is("IDAT") && header[9] == kPalette && !palette) return false;
     if (withRows && chunk.Is("IDAT")) stream.append(chunk.data);

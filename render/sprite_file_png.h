@@ -14,8 +14,9 @@
 std::unique_ptr<SpriteFileDecoder> OpenPngSprite(SpriteFileDevice& file);
 
 // Whether libpng reads the PNG file `bytes` without an error, which it would write to standard
-// error itself: every chunk whole up to the end chunk, critical chunks with a correct CRC (of
-// other chunks libpng only warns), and with `withRows` image data that give every row.
+// error itself: every chunk whole up to the end chunk, no critical chunk but the four it knows,
+// critical chunks with a correct CRC (of other chunks libpng only warns), and with `withRows`
+// image data that give every row.
 bool LibpngReadsWhole(QByteArrayView bytes, bool withRows);
 
 // Whether Qt 6.4's reader misreads the PNG file `bytes`: a 16-bit RGB image with a transparent

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "render/turned_stamp.h"
 
 namespace {

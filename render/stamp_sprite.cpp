@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/beep.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
@@ -82,9 +82,8 @@ PreparedSprite PrepareSprite(SpriteFile& file, float angle, const StampPoint& ta
 }
 
 // The stamp of a file known to exist.
-StampRects DrawStamp(DrawTarget& canvas, const QByteArray& nativePath, const StampOptions& options) {
+StampRects DrawStamp(DrawTarget& canvas, SpriteFile& file, const StampOptions& options) {
   FitToControl(canvas);
-  SpriteFile file(nativePath);
   const PreparedSprite sprite = PrepareSprite(file, options.angle, options.target, options.centered ? 1 : 0,
                                               options.zoomPercent, canvas.picture.size());
   const StampGeometry& g = sprite.geometry;
@@ -98,9 +97,11 @@ StampRects DrawStamp(DrawTarget& canvas, const QByteArray& nativePath, const Sta
   return {g.stampRect, g.imageRect};
 }
 
-// Whether the sprite file is missing, sounding the default beep when it is.
-bool BeepIfMissing(const QByteArray& nativePath) {
-  if (NativeFileExists(nativePath)) return false;
+// Whether the sprite file is missing, sounding the default beep when it is. A name that opened as
+// a regular file names an existing entry that is no folder, so only the name's own rules are left
+// to test; the entry itself is looked at only when it did not open.
+bool BeepIfMissing(const SpriteFile& file, const QByteArray& nativePath) {
+  if (file.OpenedRegularFile() ? NativeNameMayExist(nativePath) : NativeFileExists(nativePath)) return false;
   MessageBeep();
   return true;
 }
@@ -109,20 +110,22 @@ bool BeepIfMissing(const QByteArray& nativePath) {
 
 std::optional<StampRects> StampSprite(DrawTarget& canvas, const QString& imagePath, const StampOptions& options) {
   const QByteArray nativePath = NativeFileName(imagePath);
-  if (BeepIfMissing(nativePath)) return std::nullopt;
-  return DrawStamp(canvas, nativePath, options);
+  SpriteFile file(nativePath);
+  if (BeepIfMissing(file, nativePath)) return std::nullopt;
+  return DrawStamp(canvas, file, options);
 }
 
 void StampSprite(HWND dialog, int canvasId, const std::string& imagePath, float angle, const StampPoint& target,
                  int centered, COLORREF transparentColor, int showOutlines, int zoomPercent, StampRect& stampRect,
                  StampRect& imageRect) {
   const QByteArray nativePath(imagePath.c_str());  // the bytes as they are, valid text or not
-  if (BeepIfMissing(nativePath)) return;
+  SpriteFile file(nativePath);
+  if (BeepIfMissing(file, nativePath)) return;
   SelectTarget(dialog, canvasId, true);
   SetInclusive(true);
   DrawTarget nowhere;  // stands in for a canvas the dialog lacks: the stamp is measured, not drawn
   DrawTarget* canvas = CurrentTarget();
-  const StampRects rects = DrawStamp(canvas ? *canvas : nowhere, nativePath,
+  const StampRects rects = DrawStamp(canvas ? *canvas : nowhere, file,
                                      {angle, target, centered != 0, transparentColor, showOutlines != 0, zoomPercent});
   stampRect = rects.stamp;
   imageRect = rects.image;

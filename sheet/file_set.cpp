@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/temporary_file.h"
 #include "platform/write_target.h"
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 
 namespace {
 

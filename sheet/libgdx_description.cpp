@@ -1,6 +1,6 @@
 #include "sheet/libgdx_description.h"
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 
 namespace {
 

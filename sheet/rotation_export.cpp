@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "canvas/draw_target.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
 #include "sheet/png_writer.h"

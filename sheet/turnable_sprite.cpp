@@ -1,7 +1,7 @@
 #include "sheet/turnable_sprite.h"
 
 #include "canvas/canvas_engine.h"
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/stamp_geometry.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "sheet/colour_text.h"
 #include "sheet/rotation_export.h"
 #include "tool/rotation_turns.h"

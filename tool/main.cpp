@@ -1,7 +1,7 @@
 // rotamark: the interactive sprite stamper.
 #include <QApplication>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/command_line.h"
 #include "tool/export_options.h"
 #include "tool/main_window.h"

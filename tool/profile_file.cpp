@@ -1,6 +1,6 @@
 #include "tool/profile_file.h"
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/file_replace.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_mouse.h"
 #include "tool/tool_state.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "common/number_text.h"
 #include "common/program_path.h"
 #include "common/text_value.h"

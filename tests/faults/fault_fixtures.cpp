@@ -50,10 +50,16 @@ bool DenyFallocate() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 }
 
-int InChildProcess(const std::function<int()>& body) {
+int StartChildProcess(const std::function<int()>& body) {
   const pid_t child = ::fork();
-  if (child < 0) return -1;
   if (child == 0) ::_exit(body());
+  return child;
+}
+
+int InChildProcess(const std::function<int()>& body) { return WaitForChildProcess(StartChildProcess(body)); }
+
+int WaitForChildProcess(int child) {
+  if (child < 0) return -1;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;

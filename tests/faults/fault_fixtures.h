@@ -37,8 +37,14 @@ qint64 FillDisk(const QString& path);
 // for a child process (InChildProcess) or a test program of its own.
 bool DenyFallocate();
 
-// Runs `body` in a forked child process and returns the status it exits with, or -1 when the
-// child could not be made or ended by a signal.
+// Starts `body` in a forked child process, which exits with the status it returns; returns the
+// child's process id, or -1. Call it from one thread only: a child forked while another thread
+// holds a lock (of the allocator, say) can wait for it for ever.
+int StartChildProcess(const std::function<int()>& body);
+// Waits for a child and returns the status it exits with, or -1 when it could not be made or
+// ended by a signal.
+int WaitForChildProcess(int child);
+// Both at once: runs `body` in a child process and returns its exit status.
 int InChildProcess(const std::function<int()>& body);
 
 // A user other than the one running the tests, for the entries that user plants.

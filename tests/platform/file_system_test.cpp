@@ -1,5 +1,6 @@
 // File and folder tests on real entries of every kind in a temporary folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/file_name_text.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -63,6 +65,16 @@ TEST_F(FileSystem, FileAndFolderRules) {
     EXPECT_EQ(FolderExists(path), entry.isFolder) << entry.name;
   }
   alarm(0);
+}
+
+// A name whose bytes are not valid UTF-8 is held as text that keeps them, and tested as such.
+TEST_F(FileSystem, ANameThatIsNotValidTextIsTestedByItsBytes) {
+  const QByteArray native = QFile::encodeName(folder.path()) + "/sp\xff\xfe.png";
+  const int descriptor = ::open(native.constData(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  EXPECT_TRUE(FileExists(FileNameText(native)));
+  EXPECT_FALSE(FileExists(FileNameText(QFile::encodeName(folder.path()) + "/sp\xff.png")));
 }
 
 TEST_F(FileSystem, RelativePathsResolveAgainstTheCurrentFolder) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <utility>
 
 #include "render/sprite_file_jpeg.h"
 #include "render/sprite_file_png.h"
@@ -86,11 +87,23 @@ QByteArray Rows(int width, int height, int samples, const std::function<int(int,
   return rows;
 }
 
-// The rows with filter types 0 to 4 in turn; the samples stand for whatever they filter.
-QByteArray WithEveryFilter(QByteArray rows, int samples) {
+// The rows with filter type filterOf(y) each; the samples stand for whatever they filter.
+QByteArray WithFilters(QByteArray rows, int samples, const std::function<int(int)>& filterOf) {
   const qsizetype rowBytes = 1 + qsizetype{kWidth} * samples;
-  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) rows[at] = static_cast<char>(y % 5);
+  for (qsizetype at = 0, y = 0; at < rows.size(); at += rowBytes, ++y) {
+    rows[at] = static_cast<char>(filterOf(static_cast<int>(y)));
+  }
   return rows;
+}
+
+// Filter types 0 to 4 in turn.
+QByteArray WithEveryFilter(QByteArray rows, int samples) {
+  return WithFilters(std::move(rows), samples, [](int y) { return y % 5; });
+}
+
+// The Paeth filter type in every row, which are undone four and two at a time.
+QByteArray WithPaethEverywhere(QByteArray rows, int samples) {
+  return WithFilters(std::move(rows), samples, [](int) { return 4; });
 }
 
 // The seven passes of an interlaced image of `samples` bytes a pixel, each pass's rows unfiltered.
@@ -281,6 +294,22 @@ const CorpusCase kCorpus[] = {
                        {{"PLTE", PaletteChunk(256)}});
      },
      Outcome::kFast},
+    {"PaethEverywhereRgb", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgb, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 3), 3)); },
+     Outcome::kFast},
+    {"PaethEverywhereRgba", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kRgba, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    {"PaethEverywhereGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 8, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 2), 2)); },
+     Outcome::kFast},
+    {"PaethEverywhereSixteenBitGreyWithAlpha", "png",
+     [] { return PngBytes(kWidth, kHeight, 16, kGreyAlpha, 0, WithPaethEverywhere(Rows(kWidth, kHeight, 4), 4)); },
+     Outcome::kFast},
+    // The image and the inflated rows share memory: narrow images put the rows at its edges.
+    {"OnePixelWideRgb", "png", [] { return PngBytes(1, kHeight, 8, kRgb, 0, Rows(1, kHeight, 3)); }, Outcome::kFast},
+    {"TwoPixelsWideGrey", "png", [] { return PngBytes(2, kHeight, 8, kGrey, 0, Rows(2, kHeight, 1)); }, Outcome::kFast},
+    {"OnePixelHighRgba", "png", [] { return PngBytes(kWidth, 1, 8, kRgba, 0, Rows(kWidth, 1, 4)); }, Outcome::kFast},
     {"UnknownFilterType", "png",
      [] {
        QByteArray rows = Rows(kWidth, kHeight, 3);

@@ -175,6 +175,7 @@ TEST_F(SpriteProblemTest, DecodersWriteNothingOfTheirOwn) {
       file("cut.png", png.first(png.size() / 2)),
       file("damaged.png", WithBrokenChunk(png, "IDAT")),
       file("cut.jpg", jpeg.first(jpeg.size() / 2)),
+      file("unknown-critical.png", PngBytes(4, 4, 8, 2, 0, QByteArray(4 * 13, '\0'), {{"CRIT", "must be known"}})),
   };
   const QByteArray written = StandardErrorOf([&] {
     for (const QString& sprite : paths) {

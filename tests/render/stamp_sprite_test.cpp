@@ -553,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, ZoomExtreme,
 
 struct MissingCase {
   const char* name;
-  const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there
+  const char* path;  // "<folder>" for the test folder, "<absent>" for a name in it that is not there,
+                     // "<existing NAME>" for an image of that name in it
 };
 
 // A stamp too large to turn still draws its outlines: here the image outline runs from (19, 19)
@@ -593,6 +594,8 @@ TEST_P(MissingFile, OnlyBeeps) {
   QString path = GetParam().path;
   if (path == "<folder>") path = folder_.path();
   if (path == "<absent>") path = PathOf("absent.png");
+  // An image whose name holds "?" or "*" counts as missing although the file is there.
+  if (path.startsWith("<existing ")) path = Save(DistinctColours(3, 3), path.mid(10).chopped(1));
   BitmapHandle other = NewBitmap(4, 4);
   SelectTarget(other);
   const int beeps = BeepCount();
@@ -610,7 +613,9 @@ TEST_P(MissingFile, OnlyBeeps) {
 INSTANTIATE_TEST_SUITE_P(Paths, MissingFile,
                          testing::Values(MissingCase{"Folder", "<folder>"}, MissingCase{"Absent", "<absent>"},
                                          MissingCase{"Empty", ""}, MissingCase{"Star", "*.png"},
-                                         MissingCase{"QuestionMark", "sprites?.png"}),
+                                         MissingCase{"QuestionMark", "sprites?.png"},
+                                         MissingCase{"ExistingWithQuestionMark", "<existing real?.png>"},
+                                         MissingCase{"ExistingWithStar", "<existing real*.png>"}),
                          [](const testing::TestParamInfo<MissingCase>& param) { return param.param.name; });
 
 // A JPEG larger than the canvas, of which only the pixels the stamp reads are decoded, stamps

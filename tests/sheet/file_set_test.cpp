@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <thread>
 
 #include "platform/file_replace.h"
 #include "tests/faults/fault_fixtures.h"
@@ -195,6 +194,7 @@ class TwoWritersAtOnce : public FileSetTest, public testing::WithParamInterface<
 // one, so that the loop is quick and the two meet often.
 TEST_P(TwoWritersAtOnce, EveryWriteSucceeds) {
   constexpr int kWrites = 20000;
+  const Watchdog watchdog(120);
   const TinyDisk disk(folder_.path(), 1 << 20);
   const QString path = Path(QStringLiteral("session.bmp"));
   const auto loop = [&path](QString (*write)(const QString&, const QByteArray&)) {
@@ -207,12 +207,10 @@ TEST_P(TwoWritersAtOnce, EveryWriteSucceeds) {
       return std::min(failures, 255);
     };
   };
-  int second = -1;
-  std::thread other([&] { second = InChildProcess(loop(GetParam().second)); });
-  const int first = InChildProcess(loop(GetParam().first));
-  other.join();
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 0);
+  const int first = StartChildProcess(loop(GetParam().first));
+  const int second = StartChildProcess(loop(GetParam().second));
+  EXPECT_EQ(WaitForChildProcess(first), 0);
+  EXPECT_EQ(WaitForChildProcess(second), 0);
   EXPECT_EQ(EntriesOf(folder_.path()), QStringList{"session.bmp"});
 }
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tests/tool/program_run.h"
 #include "tool/profile_file.h"

@@ -1,5 +1,5 @@
 // File names through text and back: every byte string survives, valid UTF-8 reads as text.
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 
 #include <gtest/gtest.h>
 

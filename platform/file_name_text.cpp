@@ -1,4 +1,4 @@
-#include "common/file_name_text.h"
+#include "platform/file_name_text.h"
 
 #include <cstdint>
 
