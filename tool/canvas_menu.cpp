@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "canvas/canvas_control.h"
 #include "platform/dialog_window.h"
 #include "tool/command_table.h"
 #include "tool/tool_state.h"

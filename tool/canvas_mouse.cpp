@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_history.h"
 #include "tool/ids.h"

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "common/program_path.h"
 #include "platform/color_dialog.h"
 #include "platform/dialog_window.h"
