@@ -20,7 +20,8 @@ void FillCanvasMenu(QMenu& menu) {
     if (!command.inCanvasMenu) continue;
     // The text after the tab is shown as the entry's key; no shortcut is made, so the keys act
     // only through the work keys, also while the menu is closed.
-    QAction* action = menu.addAction(QString::fromLatin1(command.caption) + QLatin1Char('\t') + KeyText(command.keys[0]));
+    QAction* action =
+        menu.addAction(QString::fromLatin1(command.caption) + QLatin1Char('\t') + KeyText(command.keys[0]));
     action->setData(command.id);
     action->setEnabled(!command.canAct || command.canAct());
   }

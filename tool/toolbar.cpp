@@ -41,9 +41,9 @@ constexpr const char* kIconNames[] = {"xopen", "xclear", "xreset",   "xcentered"
 
 // The buttons left to right, in four groups parted by separators (0).
 constexpr int kSeparator = 0;
-constexpr int kLayout[] = {ID_SELECT, ID_CLEAR,   ID_LASTONLY, kSeparator, ID_SPRITE,   ID_THETA,
-                           kSeparator, ID_ZOOM,   ID_TCOLOR,   ID_BGCOLOR, kSeparator,  ID_OUTLINES,
-                           ID_CENTERED, ID_AUTOCLEAR, ID_HELP};
+constexpr int kLayout[] = {ID_SELECT,  ID_CLEAR,    ID_LASTONLY, kSeparator,   ID_SPRITE,
+                           ID_THETA,   kSeparator,  ID_ZOOM,     ID_TCOLOR,    ID_BGCOLOR,
+                           kSeparator, ID_OUTLINES, ID_CENTERED, ID_AUTOCLEAR, ID_HELP};
 
 // Small zooms keep the blanks of the number's text form: " 25 %"; larger ones read "100%".
 QString ZoomCaption(int zoomPercent) {

@@ -33,8 +33,12 @@ TEST(CommandTable, WorkKeysKeepTheWork) {
   constexpr int kAlt = FVIRTKEY | FALT;
   constexpr int kCtrlShift = kCtrl | FSHIFT;
   const std::vector<Record> expected{
-      {kAlt, VK_BACK, ID_UNDO},          {kCtrlShift, 'Z', ID_REDO},        {kCtrl, 'Y', ID_REDO},
-      {kAlt | FSHIFT, VK_BACK, ID_REDO}, {kCtrlShift, 'S', ID_SAVEPICTURE}, {kCtrlShift, 'C', ID_COPYPICTURE},
+      {kAlt, VK_BACK, ID_UNDO},
+      {kCtrlShift, 'Z', ID_REDO},
+      {kCtrl, 'Y', ID_REDO},
+      {kAlt | FSHIFT, VK_BACK, ID_REDO},
+      {kCtrlShift, 'S', ID_SAVEPICTURE},
+      {kCtrlShift, 'C', ID_COPYPICTURE},
       {kCtrlShift, 'E', ID_EXPORTROTATIONS},
   };
   EXPECT_EQ(Records(KeyTable::kWorkKeys), expected);
