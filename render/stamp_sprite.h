@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "canvas/draw_target.h"
 #include "platform/messages.h"
 #include "render/stamp_types.h"
+
+struct DrawTarget;
 
 // How one stamp is drawn.
 struct StampOptions {
