@@ -9,14 +9,24 @@
 // BM_ExportFramesOnly writes the same turns as frame files alone, with no sheet made.
 // BM_RefuseTooLarge is how long an export of a 1024 x 768 photo that cannot fit takes to say so.
 // BM_PixelArtExport is a whole export of turns as pixel art.
+// BM_SheetOnJobs is the whole export of the sheet on one thread and on every core the program may
+// use (the second argument 0), of the default sprite at 400 % and of the 256 x 256 disc (a sprite
+// path in ROTAMARK_DISC_SPRITE, else made here) at 100 %.
+// BM_ManySprites exports 200 sprites of 64 x 64 with 16 turns each into one folder, as
+// `rotamark --export-rotations 16 --output-dir DIR SPRITE...` does, on one thread or every core.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include "sheet/rotation_export.h"
+#include "sheet/parallel_jobs.h"
 #include "sheet/rotation_sheet.h"
+#include "sheet/sprite_exports.h"
 #include "sheet/turnable_sprite.h"
 #include "tool/rotation_turns.h"
 
@@ -129,6 +139,80 @@ BENCHMARK(BM_PixelArtExport)
     ->Args({360, 0, 1})
     ->Args({360, 0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// A disc of 256 x 256 pixels in rings of colour on the black key, like the disc of the peers'
+// fixtures.
+QString DiscSprite(const QTemporaryDir& folder) {
+  const QString given = qEnvironmentVariable("ROTAMARK_DISC_SPRITE");
+  if (!given.isEmpty()) return given;
+  QImage disc(256, 256, QImage::Format_RGB32);
+  disc.fill(Qt::black);
+  QPainter painter(&disc);
+  for (int ring = 0; ring < 8; ++ring) {
+    painter.setBrush(QColor::fromHsv(ring * 45, 200, 250));
+    painter.drawEllipse(QPoint(128, 128), 127 - 15 * ring, 127 - 15 * ring);
+  }
+  painter.end();
+  const QString path = folder.filePath(QStringLiteral("disc.png"));
+  disc.save(path);
+  return path;
+}
+
+void BM_SheetOnJobs(benchmark::State& state) {
+  const QTemporaryDir folder;
+  RotationExport request;
+  const bool disc = state.range(0) != 0;
+  request.spritePath = disc ? DiscSprite(folder) : DefaultSprite();
+  request.turns = RotationTurns(kFrames, 0, true);
+  request.zoomPercent = disc ? 100 : kZoom;
+  request.output = folder.filePath(QStringLiteral("sheet.png"));
+  request.jobs = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    const ExportOutcome outcome = ExportRotations(request);
+    if (!outcome.problem.isEmpty()) {
+      state.SkipWithError(qPrintable(outcome.problem));
+      return;
+    }
+  }
+  state.counters["jobs"] = JobsOrCores(request.jobs);
+  ReportFrames(state);
+}
+BENCHMARK(BM_SheetOnJobs)
+    ->ArgNames({"disc", "jobs"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ManySprites(benchmark::State& state) {
+  constexpr int kSprites = 200, kTurns = 16;
+  const QTemporaryDir folder;
+  const QImage world(DefaultSprite());
+  QStringList sprites;
+  for (int k = 0; k < kSprites; ++k) {
+    sprites << folder.filePath(QStringLiteral("sprite%1.png").arg(k));
+    world.scaled(64, 64).transformed(QTransform().rotate(k % 4 * 90)).save(sprites.back());
+  }
+  const QString output = folder.filePath(QStringLiteral("out"));
+  QDir().mkdir(output);
+  RotationExport each;
+  each.turns = RotationTurns(kTurns, 0, true);
+  each.jobs = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (const ExportOutcome& outcome : ExportSprites(each, sprites, output)) {
+      if (!outcome.problem.isEmpty()) {
+        state.SkipWithError(qPrintable(outcome.problem));
+        return;
+      }
+    }
+  }
+  state.counters["jobs"] = JobsOrCores(each.jobs);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kSprites * kTurns, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ManySprites)->ArgName("jobs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 
 class ShmPresenter;
 

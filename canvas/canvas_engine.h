@@ -6,7 +6,16 @@
 // operation does nothing while there is no current target.
 #pragma once
 
-#include "canvas/draw_target.h"
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include "canvas/bitmap_cap.h"
+#include "canvas/colour_ref.h"
+#include "platform/messages.h"
+
+struct DrawTarget;
 
 constexpr int kDefaultColor = -1;     // SetTargetColors: system default; ClearTarget: background
 constexpr int kTransparentText = -2;  // SetTargetColors background: text boxes left transparent

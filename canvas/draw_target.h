@@ -15,22 +15,11 @@
 #include <QString>
 #include <variant>
 
+#include "canvas/bitmap_cap.h"
+#include "canvas/colour_ref.h"
 #include "platform/messages.h"
 
 class CanvasControl;
-
-// Largest picture the engine makes: each side at most kMaxBitmapSide pixels and at most
-// kMaxBitmapPixels pixels in all (256 MiB at 4 bytes a pixel). NewBitmap fails above it without
-// allocating; a canvas control larger than that keeps a picture of the largest allowed size,
-// anchored at its top-left corner; RenderImageFile does not load a file whose picture is larger.
-constexpr int kMaxBitmapSide = 32767;
-constexpr long long kMaxBitmapPixels = 1LL << 26;
-
-// Whether a picture of that size is within the cap (and not empty).
-constexpr bool BitmapFitsCap(long long width, long long height) {
-  return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-         width * height <= kMaxBitmapPixels;
-}
 
 // One drawing target: a canvas control's picture or an off-screen bitmap, with its drawing state.
 struct DrawTarget {
@@ -62,14 +51,6 @@ using LineColor = std::variant<TargetForeground, COLORREF>;
 using FillColor = std::variant<NoFill, FillWithLine, COLORREF>;
 using ForegroundChoice = std::variant<SystemColor, PresentColor, COLORREF>;
 using BackgroundChoice = std::variant<SystemColor, PresentColor, TransparentText, COLORREF>;
-
-// Conversions between colour references and Qt's 0xFFRRGGBB pixels; the high byte of a colour
-// reference is ignored.
-QRgb ToQRgb(COLORREF color);
-COLORREF ToColorRef(QRgb pixel);
-// The system colours a new target starts with.
-COLORREF SystemWindowTextColor();
-COLORREF SystemButtonFaceColor();
 
 // Brings a canvas's picture to the control's present size: a hidden canvas is resized without a
 // resize event, and drawing must already see the new size. Every operation below does it first.

@@ -4,6 +4,6 @@
 // every program that links the canvas layer sets it once, as its application object is made.
 #pragma once
 
-#include "canvas/draw_target.h"
+#include "canvas/bitmap_cap.h"
 
 constexpr int kImageReadLimitMiB = static_cast<int>(kMaxBitmapPixels * 4 >> 20);

@@ -8,6 +8,7 @@
 //   line ending gets one when a line is added after it);
 // - the saved file, loaded again, gives each key the value set.
 #include <QByteArrayView>
+#include <QList>
 #include <QStringList>
 
 #include <cstddef>
@@ -45,14 +46,14 @@ std::vector<KeySet> KeysToSet() {
   return keys;
 }
 
+// The file's lines, each with its '\n' if it has one. Read by cutting the file at every '\n' and
+// giving each piece but the last its '\n' back, a way of its own, so that a fault in the reader's
+// line splitting shows as a difference.
 std::vector<QByteArray> Lines(const QByteArray& bytes) {
+  const QList<QByteArray> pieces = bytes.split('\n');  // one more piece than there are '\n'
   std::vector<QByteArray> lines;
-  for (qsizetype start = 0; start < bytes.size();) {
-    const qsizetype newline = bytes.indexOf('\n', start);
-    const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
-    lines.push_back(bytes.sliced(start, end - start));
-    start = end;
-  }
+  for (qsizetype i = 0; i + 1 < pieces.size(); ++i) lines.push_back(pieces[i] + '\n');
+  if (!pieces.last().isEmpty()) lines.push_back(pieces.last());
   return lines;
 }
 

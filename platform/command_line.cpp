@@ -87,7 +87,8 @@ void ProgramCommandLine::Parse(const QStringList& arguments) {
   if (!parser_.parse(arguments)) ExitWithUsageError(parser_.errorText(), parser_.helpText());
   AnswerIfAsked();
   const QStringList positional = parser_.positionalArguments();
-  if (positional.size() > positionalCount_) {
+  const bool many = !manyWith_.isEmpty() && parser_.isSet(manyWith_);
+  if (positional.size() > positionalCount_ && !many) {
     ExitWithUsageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(positionalCount_)),
                        parser_.helpText());
   }

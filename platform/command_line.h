@@ -20,6 +20,8 @@ class ProgramCommandLine {
   // Declares an optional positional argument, shown in the usage as [name]; the arguments beyond
   // those declared are refused.
   void AddOptionalArgument(const QString& name, const QString& description);
+  // Takes any number of positional arguments when `option` is given.
+  void AllowManyArgumentsWith(const QString& option) { manyWith_ = option; }
 
   // Parses the raw command line before the program needs a window system, as Parse does, once the
   // options that Qt's GUI application takes for itself (-platform NAME, -display NAME, ...) are
@@ -35,4 +37,5 @@ class ProgramCommandLine {
 
   QCommandLineParser parser_;
   qsizetype positionalCount_ = 0;
+  QString manyWith_;
 };

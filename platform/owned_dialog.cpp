@@ -9,9 +9,6 @@
 
 namespace {
 
-// How long a dialog waits for the window manager to say what frame it will draw.
-constexpr int kFrameRequestTimeoutMs = 300;
-
 // Puts the dialog's frame at its corner once the window manager has framed it, for a manager that
 // does not say its frame beforehand. Checked once, at the dialog's first exposure, when its frame is
 // known; the user may move the dialog afterwards.

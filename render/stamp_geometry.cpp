@@ -4,9 +4,6 @@
 
 namespace {
 
-// Keeps the low 32 bits, two's complement (defined for every value since C++20).
-std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(value); }
-
 std::int64_t Round(long double value) { return llrintl(value); }
 
 // Where the image point (x, y) lands in the work square when the image turns about its centre.

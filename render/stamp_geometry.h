@@ -7,6 +7,10 @@
 
 #include "render/stamp_types.h"
 
+// Keeps the low 32 bits, two's complement (defined for every value since C++20): coordinates are
+// 32-bit and wrap around.
+constexpr std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(value); }
+
 struct StampGeometry {
   std::int64_t W;           // scaled image width (zero or negative for such zooms)
   std::int64_t H;           // scaled image height

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "platform/file_name_text.h"
 #include "platform/beep.h"
 #include "platform/file_system.h"

@@ -5,11 +5,12 @@
 #include <QString>
 #include <string>
 
-#include "canvas/draw_target.h"
 #include "common/result.h"
 #include "platform/messages.h"
 #include "render/sprite_problem.h"
 #include "render/stamp_types.h"
+
+struct DrawTarget;
 
 // How one stamp is drawn.
 struct StampOptions {

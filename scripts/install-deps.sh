@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libdeflate-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libwebp-dev
+  libdeflate-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3 python3-pil

@@ -1,32 +1,21 @@
 #include "sheet/gif_palette.h"
 
-#include <libimagequant.h>
-
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <limits>
-#include <memory>
 
 #include "canvas/pixel_bits.h"
 
 namespace {
 
 constexpr std::size_t kMostOwnColours = 255;  // one entry is the transparent one
-// libimagequant's speed, 1 to 10. Against its default of 4, an export of 360 turns of the default
-// sprite with a GIF takes half as long (0.24 s instead of 0.5 s), the GIF's colours 2.32 instead
-// of 2.26 away from the frames' on average.
-constexpr int kQuantiserSpeed = 7;
 
-// Owns a libimagequant object, which `Destroy` frees.
-template <typename T, void (*Destroy)(T*)>
-struct LiqFree {
-  void operator()(T* object) const { Destroy(object); }
-};
-template <typename T, void (*Destroy)(T*)>
-using LiqOwned = std::unique_ptr<T, LiqFree<T, Destroy>>;
+using CountedColour = std::pair<QRgb, unsigned>;  // a colour and how many pixels draw with it
 
 // How many pixels of the frames draw with each opaque colour, in the order of the colours.
-std::vector<std::pair<QRgb, unsigned>> CountColours(const PreviewFrames& frames) {
+std::vector<CountedColour> CountColours(const PreviewFrames& frames) {
   std::unordered_map<QRgb, unsigned> counts;
   for (const QImage& frame : frames) {
     for (int y = 0; y < frame.height(); ++y) {
@@ -40,7 +29,7 @@ std::vector<std::pair<QRgb, unsigned>> CountColours(const PreviewFrames& frames)
       }
     }
   }
-  std::vector<std::pair<QRgb, unsigned>> sorted(counts.begin(), counts.end());
+  std::vector<CountedColour> sorted(counts.begin(), counts.end());
   std::sort(sorted.begin(), sorted.end());
   return sorted;
 }
@@ -53,34 +42,99 @@ std::vector<QRgb> TableOf(const std::vector<QRgb>& colours) {
   return table;
 }
 
-// 255 or fewer colours for the counted ones, as libimagequant chooses them; empty on failure.
-std::vector<QRgb> QuantisedColours(const std::vector<std::pair<QRgb, unsigned>>& counts) {
-  std::vector<liq_histogram_entry> entries;
-  entries.reserve(counts.size());
-  for (const auto& [colour, count] : counts) {
-    entries.push_back({{static_cast<unsigned char>(qRed(colour)), static_cast<unsigned char>(qGreen(colour)),
-                        static_cast<unsigned char>(qBlue(colour)), 255},
-                       count});
+int Channel(QRgb colour, int channel) { return (colour >> (16 - 8 * channel)) & 0xFF; }  // 0 red, 1 green, 2 blue
+
+// Sums over counted colours, from which follow their mean and how far they spread around it.
+struct ColourSums {
+  double weight = 0;
+  std::array<double, 3> sum{};      // of each channel, times the count
+  std::array<double, 3> squares{};  // of each channel's square, times the count
+
+  void Add(const CountedColour& counted) {
+    weight += counted.second;
+    for (int c = 0; c < 3; ++c) {
+      const double value = Channel(counted.first, c);
+      sum[c] += value * counted.second;
+      squares[c] += value * value * counted.second;
+    }
   }
-  const LiqOwned<liq_attr, liq_attr_destroy> attributes(liq_attr_create());
-  if (!attributes || liq_set_max_colors(attributes.get(), static_cast<int>(kMostOwnColours)) != LIQ_OK ||
-      liq_set_speed(attributes.get(), kQuantiserSpeed) != LIQ_OK) {
-    return {};
+  ColourSums Without(const ColourSums& part) const {
+    ColourSums rest = *this;
+    rest.weight -= part.weight;
+    for (int c = 0; c < 3; ++c) {
+      rest.sum[c] -= part.sum[c];
+      rest.squares[c] -= part.squares[c];
+    }
+    return rest;
   }
-  const LiqOwned<liq_histogram, liq_histogram_destroy> histogram(liq_histogram_create(attributes.get()));
-  liq_result* chosen = nullptr;
-  if (!histogram ||
-      liq_histogram_add_colors(histogram.get(), attributes.get(), entries.data(), static_cast<int>(entries.size()),
-                               0) != LIQ_OK ||
-      liq_histogram_quantize(histogram.get(), attributes.get(), &chosen) != LIQ_OK) {
-    return {};
+  // The squared distances of the pixels from the mean along one channel, summed.
+  double Spread(int channel) const { return weight > 0 ? squares[channel] - sum[channel] * sum[channel] / weight : 0; }
+  double Spread() const { return Spread(0) + Spread(1) + Spread(2); }
+  QRgb Mean() const {
+    const auto mean = [&](int c) { return static_cast<int>(std::lround(sum[c] / weight)); };
+    return qRgb(mean(0), mean(1), mean(2));
   }
-  const LiqOwned<liq_result, liq_result_destroy> result(chosen);
-  const liq_palette* palette = liq_get_palette(result.get());
+};
+
+// A run of the counted colours that one table entry stands for.
+struct ColourBox {
+  std::size_t begin;
+  std::size_t end;
+  ColourSums sums;
+};
+
+ColourBox BoxOf(const std::vector<CountedColour>& counts, std::size_t begin, std::size_t end) {
+  ColourBox box{begin, end, {}};
+  for (std::size_t k = begin; k < end; ++k) box.sums.Add(counts[k]);
+  return box;
+}
+
+// Cuts `box` in two across the channel along which its pixels spread most, where the two halves
+// spread least around their means; the first half stays in `box`, the second is returned. The cut
+// falls between two values of that channel, so that the halves' means differ.
+ColourBox Split(std::vector<CountedColour>& counts, ColourBox& box) {
+  int channel = 0;
+  for (int c = 1; c < 3; ++c) {
+    if (box.sums.Spread(c) > box.sums.Spread(channel)) channel = c;
+  }
+  const auto first = counts.begin() + static_cast<std::ptrdiff_t>(box.begin);
+  std::sort(first, counts.begin() + static_cast<std::ptrdiff_t>(box.end),
+            [channel](const CountedColour& a, const CountedColour& b) {
+              return Channel(a.first, channel) < Channel(b.first, channel);
+            });
+  ColourSums left;
+  ColourSums bestLeft;
+  std::size_t cut = box.begin + 1;
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t k = box.begin; k + 1 < box.end; ++k) {
+    left.Add(counts[k]);
+    if (Channel(counts[k].first, channel) == Channel(counts[k + 1].first, channel)) continue;
+    const double spread = left.Spread() + box.sums.Without(left).Spread();
+    if (spread < best) {
+      best = spread;
+      cut = k + 1;
+      bestLeft = left;
+    }
+  }
+  const ColourBox second{cut, box.end, box.sums.Without(bestLeft)};
+  box.end = cut;
+  box.sums = bestLeft;
+  return second;
+}
+
+// 255 colours for more than 255 counted ones by median cut: the box of all of them is cut, always
+// the box whose pixels spread most, until there are 255, and each box gives its pixels' mean.
+std::vector<QRgb> QuantisedColours(std::vector<CountedColour> counts) {
+  std::vector<ColourBox> boxes{BoxOf(counts, 0, counts.size())};
+  while (boxes.size() < kMostOwnColours) {
+    const auto widest = std::max_element(boxes.begin(), boxes.end(), [](const ColourBox& a, const ColourBox& b) {
+      return a.sums.Spread() < b.sums.Spread();
+    });
+    if (widest->end - widest->begin < 2) break;  // every box holds a single colour
+    boxes.push_back(Split(counts, *widest));
+  }
   std::vector<QRgb> colours;
-  for (unsigned k = 0; palette && k < palette->count; ++k) {
-    colours.push_back(qRgb(palette->entries[k].r, palette->entries[k].g, palette->entries[k].b));
-  }
+  for (const ColourBox& box : boxes) colours.push_back(box.sums.Mean());
   return colours;
 }
 
@@ -105,21 +159,31 @@ std::uint8_t NearestEntry(const std::vector<QRgb>& table, std::size_t entries, Q
   return static_cast<std::uint8_t>(nearest);
 }
 
+// Each of `colours` moved to the mean of the counted colours nearest to it, which it will stand
+// for: a colour at the edge of a box may lie nearer to another box's mean than to its own.
+std::vector<QRgb> Recentred(std::vector<QRgb> colours, const std::vector<CountedColour>& counts) {
+  const std::vector<QRgb> table = TableOf(colours);
+  std::vector<ColourSums> nearest(colours.size());
+  for (const CountedColour& counted : counts) {
+    nearest[NearestEntry(table, colours.size(), counted.first) - 1].Add(counted);
+  }
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    if (nearest[k].weight > 0) colours[k] = nearest[k].Mean();
+  }
+  return colours;
+}
+
 }  // namespace
 
-std::optional<GifPalette> ChooseGifPalette(const PreviewFrames& frames, QString& problem) {
-  const std::vector<std::pair<QRgb, unsigned>> counts = CountColours(frames);
+GifPalette ChooseGifPalette(const PreviewFrames& frames) {
+  const std::vector<CountedColour> counts = CountColours(frames);
   GifPalette palette;
   palette.exact = counts.size() <= kMostOwnColours;
   std::vector<QRgb> own;
   if (palette.exact) {
     for (const auto& entry : counts) own.push_back(entry.first);
   } else {
-    own = QuantisedColours(counts);
-    if (own.empty()) {
-      problem = QStringLiteral("libimagequant found no colour table for the GIF");
-      return std::nullopt;
-    }
+    own = Recentred(QuantisedColours(counts), counts);
   }
   palette.colours = TableOf(own);
   for (std::size_t k = 0; k < counts.size(); ++k) {

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <QRgb>
-#include <QString>
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +24,9 @@ struct GifPalette {
   }
 };
 
-// The frames' own colours when they draw with 255 or fewer; otherwise 255 colours that
-// libimagequant chooses for the frames, each colour drawn mapped to the nearest of them (no
-// dithering, so that what stays in place from frame to frame keeps its colour). Nothing, with a
-// one-line reason in `problem`, when the quantiser fails.
-std::optional<GifPalette> ChooseGifPalette(const PreviewFrames& frames, QString& problem);
+// The frames' own colours when they draw with 255 or fewer; otherwise 255 colours that a median
+// cut over the colours of all the frames, weighted by how many pixels draw with each, chooses,
+// each then moved to the mean of the colours nearest to it. Each colour drawn is mapped to the
+// nearest of them (no dithering, so that what stays in place from frame to frame keeps its
+// colour).
+GifPalette ChooseGifPalette(const PreviewFrames& frames);

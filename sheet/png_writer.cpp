@@ -1,13 +1,17 @@
 #include "sheet/png_writer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "sheet/parallel_jobs.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ static_assert(std::endian::native == std::endian::little);
 // The fastest level: on a full-turn sheet of the default sprite at zoom 400 the next one makes the
 // whole export a third slower for a file only 6% smaller.
 constexpr int kDeflateLevel = 1;
+constexpr std::uint8_t kSubFilter = 1;
 constexpr std::uint8_t kUpFilter = 2;
 
 // The file's parts: the signature, IHDR, then IDAT's data, which IDAT's CRC and IEND follow.
@@ -52,19 +57,38 @@ void FilterRow(const QRgb* row, const QRgb* above, int width, std::uint8_t* out)
   }
 }
 
-// Every row of `argb` with its filter byte in front, as PNG deflates them; null when memory runs
-// out.
-std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
-  std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowBytes * argb.height()]);
-  if (!rows) return rows;
-  const std::vector<QRgb> zeros(argb.width());  // the row above the first, as PNG counts it
-  const QRgb* above = zeros.data();
-  for (int y = 0; y < argb.height(); ++y) {
+// A row's bytes after its filter byte: each pixel less the one to its left, which turns a run of
+// one colour into zeros and a smooth gradient into a few small numbers.
+void FilterRowLeft(const QRgb* row, int width, std::uint8_t* out) {
+  QRgb left = 0;
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t difference = RgbaOrder(ByteDifferences(row[x], left));
+    std::memcpy(out + 4 * static_cast<std::size_t>(x), &difference, 4);
+    left = row[x];
+  }
+}
+
+// Rows `first` to `end` - 1 of `argb`, each with its filter byte in front (kUpFilter or
+// kSubFilter), as PNG deflates them, into `out`, which has room for them.
+void FilterRows(const QImage& argb, int first, int end, std::size_t rowBytes, std::uint8_t filter, std::uint8_t* out) {
+  const std::vector<QRgb> zeros(first == 0 ? argb.width() : 0);  // the row above the first, as PNG counts it
+  const QRgb* above = first == 0 ? zeros.data() : reinterpret_cast<const QRgb*>(argb.constScanLine(first - 1));
+  for (int y = first; y < end; ++y, out += rowBytes) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    rows[y * rowBytes] = kUpFilter;
-    FilterRow(row, above, argb.width(), &rows[y * rowBytes + 1]);
+    out[0] = filter;
+    if (filter == kUpFilter) {
+      FilterRow(row, above, argb.width(), out + 1);
+    } else {
+      FilterRowLeft(row, argb.width(), out + 1);
+    }
     above = row;
   }
+}
+
+// Every row of `argb` filtered; null when memory runs out.
+std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
+  std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[rowBytes * argb.height()]);
+  if (rows) FilterRows(argb, 0, argb.height(), rowBytes, kUpFilter, rows.get());
   return rows;
 }
 
@@ -127,13 +151,133 @@ QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype a
   return out;
 }
 
+// A picture of more filtered bytes than this is deflated in stripes that threads compress side by
+// side, each on its own, and joined into one zlib stream. Below it the rows are one stream.
+constexpr std::size_t kStripedFromBytes = 8 << 20;
+constexpr std::size_t kStripeBytes = 4 << 20;
+// The filter and level of the stripes: on full-turn sheets of the default sprite at zoom 400 and
+// of a smooth-shaded disc of 256 x 256 at zoom 100, the fastest that make files within 4% of the
+// same pixels saved by zlib at level 6 with a filter chosen for each row. The row above, which
+// suits the zoomed sprite best, leaves the disc's gradients 17% larger at this level; level 3 of
+// the left neighbour makes both 5 to 10% larger.
+constexpr std::uint8_t kStripeFilter = kSubFilter;
+constexpr int kStripeLevel = 4;
+constexpr char kStripedZlibHeader[] = "\x78\x5E";  // deflate, 32 KiB window, a fast level
+constexpr char kEmptyStoredBlockLength[] = "\x00\x00\xFF\xFF";
+
+struct DeflatedStripe {
+  QByteArray bytes;  // raw deflate that ends on a byte boundary; empty when it failed
+  uLong adler = 1;   // of the stripe's filtered bytes
+};
+
+// Makes the complete raw deflate stream in `stripe` one that more deflate data may follow: the
+// last block is no longer marked the last, and an empty stored block, as a sync flush of zlib
+// writes it, brings the end to a byte boundary. The blocks are found by inflating the stream, whose
+// output is not kept; false when it does not inflate.
+bool OpenTheEnd(QByteArray& stripe) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  auto* const start = reinterpret_cast<Bytef*>(stripe.data());
+  stream.next_in = start;
+  stream.avail_in = static_cast<uInt>(stripe.size());
+  Bytef* header = start;  // the byte that holds the bit marking the current block the last
+  Bytef mark = 1;         // that bit
+  std::vector<Bytef> discarded(1 << 16);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = discarded.data();
+    stream.avail_out = static_cast<uInt>(discarded.size());
+    const bool lastBlock = (*header & mark) != 0;
+    status = inflate(&stream, Z_BLOCK);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    if ((stream.data_type & 128) == 0 || stream.next_in == start) continue;  // within a block
+    if (lastBlock) {
+      *header &= static_cast<Bytef>(~mark);
+      break;
+    }
+    const int unused = stream.data_type & 7;  // bits left in the last byte read, where the next header starts
+    header = unused == 0 ? stream.next_in : stream.next_in - 1;
+    mark = static_cast<Bytef>(unused == 0 ? 1 : 0x100 >> unused);
+  }
+  const int unused = stream.data_type & 7;
+  const bool ended = status == Z_STREAM_END || (status == Z_OK && (stream.data_type & 128) != 0);
+  const qsizetype used = stream.next_in - start;
+  inflateEnd(&stream);
+  if (!ended || used != stripe.size()) return false;
+  if (unused < 3) stripe.append('\0');  // the stored block's three header bits do not fit
+  stripe.append(kEmptyStoredBlockLength, 4);
+  return true;
+}
+
+// Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream.
+DeflatedStripe DeflateStripe(const QImage& argb, int first, int end) {
+  const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
+  const std::size_t size = (end - first) * rowBytes;
+  const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[size]);
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kStripeLevel));
+  if (!rows || !compressor) return {};
+  FilterRows(argb, first, end, rowBytes, kStripeFilter, rows.get());
+  DeflatedStripe stripe;
+  QByteArray bytes = UnwrittenBytes(static_cast<qsizetype>(libdeflate_deflate_compress_bound(compressor.get(), size)));
+  if (bytes.isEmpty()) return {};
+  bytes.resize(static_cast<qsizetype>(
+      libdeflate_deflate_compress(compressor.get(), rows.get(), size, bytes.data(), static_cast<std::size_t>(bytes.size()))));
+  if (bytes.isEmpty() || (end < argb.height() && !OpenTheEnd(bytes))) return {};
+  bytes.squeeze();
+  stripe.bytes = std::move(bytes);
+  stripe.adler = libdeflate_adler32(1, rows.get(), size);
+  return stripe;
+}
+
+// The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, in a new
+// array after `before` bytes and with `after` bytes of room behind; sets `deflated` to its size.
+QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after,
+                                  qsizetype& deflated) {
+  const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
+  const int stripeRows = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / rowBytes));
+  const int count = (argb.height() + stripeRows - 1) / stripeRows;
+  std::vector<DeflatedStripe> stripes(static_cast<std::size_t>(count));
+  RunInParallel(count, jobs, [&](int k, int) {
+    stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows));
+  });
+  qsizetype total = 2 + 4;  // the header and the Adler-32 of the whole
+  for (const DeflatedStripe& stripe : stripes) {
+    if (stripe.bytes.isEmpty()) return {};
+    total += stripe.bytes.size();
+  }
+  QByteArray out = UnwrittenBytes(before + total + after);
+  if (out.isEmpty()) return {};
+  char* at = out.data() + before;
+  std::memcpy(at, kStripedZlibHeader, 2);
+  at += 2;
+  uLong adler = 1;
+  for (int k = 0; k < count; ++k) {
+    DeflatedStripe& stripe = stripes[k];
+    std::memcpy(at, stripe.bytes.constData(), static_cast<std::size_t>(stripe.bytes.size()));
+    at += stripe.bytes.size();
+    const std::size_t size = (std::min(argb.height(), (k + 1) * stripeRows) - k * stripeRows) * rowBytes;
+    adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(size));
+    stripe.bytes = QByteArray();  // given back at once, so that the file and all stripes are not held together
+  }
+  PutBig32(static_cast<std::uint32_t>(adler), at);
+  deflated = total;
+  return out;
+}
+
+// The zlib stream of the filtered rows: in stripes for a large picture, else in one step.
+QByteArray DeflateWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after, qsizetype& deflated) {
+  const std::size_t rawBytes = (1 + 4 * static_cast<std::size_t>(argb.width())) * argb.height();
+  if (rawBytes > kStripedFromBytes) return DeflateStripesWithRoom(argb, jobs, before, after, deflated);
+  return DeflateRowsWithRoom(argb, before, after, deflated);
+}
+
 }  // namespace
 
-QByteArray EncodePng(const QImage& image) {
+QByteArray EncodePng(const QImage& image, int jobs) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   if (argb.isNull()) return {};
   qsizetype deflated = 0;
-  QByteArray png = DeflateRowsWithRoom(argb, kDataAt, kBytesAfterData, deflated);
+  QByteArray png = DeflateWithRoom(argb, jobs, kDataAt, kBytesAfterData, deflated);
   if (png.isEmpty()) return {};
   WriteHead(argb.size(), png.data());
   png.resize(WriteTail(deflated, png.data()));
@@ -151,7 +295,7 @@ QByteArray DeflatedPngRows(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   if (argb.isNull()) return {};
   qsizetype deflated = 0;
-  QByteArray rows = DeflateRowsWithRoom(argb, 0, 0, deflated);
+  QByteArray rows = DeflateWithRoom(argb, 1, 0, 0, deflated);
   rows.resize(deflated);
   return rows;
 }

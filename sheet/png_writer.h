@@ -1,13 +1,14 @@
 // Images as PNG files, fast enough for a sheet of hundreds of frames: 8-bit RGBA with straight
-// alpha, each row Up-filtered, the whole picture deflated in one step into a single IDAT.
+// alpha, each row Up-filtered, the whole picture deflated into a single IDAT.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 
 // The PNG file of `image`, whose pixels it decodes back to exactly: Format_ARGB32 as it is, any
-// other format as converted to it. Empty for a null image or when memory runs out.
-QByteArray EncodePng(const QImage& image);
+// other format as converted to it. Empty for a null image or when memory runs out. A large picture
+// is compressed on `jobs` threads, into the same bytes for any number.
+QByteArray EncodePng(const QImage& image, int jobs = 1);
 
 // The parts of a PNG file, for the kinds of PNG built on this one (animated PNG):
 // the signature and the IHDR chunk of an 8-bit RGBA picture of `size`;

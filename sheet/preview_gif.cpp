@@ -84,13 +84,12 @@ EncodedPreview EncodeGif(const PreviewFrames& frames, int frameMs) {
     return {{}, QStringLiteral("a GIF's frames can be at most %1 pixels wide and high").arg(kMaxGifSide)};
   }
   EncodedPreview encoded;
-  const std::optional<GifPalette> palette = ChooseGifPalette(frames, encoded.problem);
-  if (!palette) return encoded;
+  const GifPalette palette = ChooseGifPalette(frames);
   int error = 0;
   GifWriter gif(EGifOpen(&encoded.bytes, AppendToBytes, &error));
-  bool written = gif && PutScreen(gif.get(), size, *palette) && PutEndlessLoop(gif.get());
+  bool written = gif && PutScreen(gif.get(), size, palette) && PutEndlessLoop(gif.get());
   for (std::size_t k = 0; written && k < frames.size(); ++k) {
-    written = PutFrame(gif.get(), frames[k], *palette, GifDelayHundredths(frameMs));
+    written = PutFrame(gif.get(), frames[k], palette, GifDelayHundredths(frameMs));
   }
   if (gif) error = gif->Error;
   gif.reset();  // writes the trailer

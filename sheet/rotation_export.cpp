@@ -13,6 +13,7 @@
 #include "platform/file_name_text.h"
 #include "sheet/export_names.h"
 #include "sheet/file_set.h"
+#include "sheet/parallel_jobs.h"
 #include "sheet/png_writer.h"
 #include "sheet/sheet_description.h"
 #include "sheet/turnable_sprite.h"
@@ -158,7 +159,8 @@ class ExportWriter {
       : request_(request),
         formats_(std::move(formats)),
         names_(NamesFor(request, formats_)),
-        progress_(request.progress, ProgressTotal(request, names_)) {}
+        progress_(request.progress, ProgressTotal(request, names_)),
+        jobs_(JobsOrCores(request.jobs)) {}
 
   ExportOutcome Run() {
     ExportOutcome outcome;
@@ -188,7 +190,7 @@ class ExportWriter {
   bool Render(const TurnableSprite& sprite, std::vector<FileToWrite>& files, QString& problem) {
     std::vector<FileToWrite> frames;
     PreviewFrames previewFrames;
-    SheetOptions options{request_.padding, request_.powerOfTwo, request_.writeSheet, {}, &progress_};
+    SheetOptions options{request_.padding, request_.powerOfTwo, request_.writeSheet, {}, &progress_, jobs_};
     if (!request_.writeSheet) {
       options.eachFrame = [&](int k, const QImage& frame) {
         if (!names_.preview.isEmpty() && !KeepForPreview(frame, previewFrames, problem)) return false;
@@ -203,7 +205,7 @@ class ExportWriter {
       if (problem.isEmpty()) problem = frameProblem;
       return false;
     }
-    if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image), problem)) return false;
+    if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image, jobs_), problem)) return false;
     const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
                                    sheet->layout,
                                    request_.turns,
@@ -280,6 +282,7 @@ class ExportWriter {
   const std::vector<DescriptionFormat> formats_;
   const ExportNames names_;
   ProgressSteps progress_;
+  const int jobs_;
 };
 
 }  // namespace

@@ -37,6 +37,9 @@ struct RotationExport {
   // empty for none. Each frame shows for `frameMs`, kMinFrameMs to kMaxFrameMs.
   QString preview;
   int frameMs = kDefaultFrameMs;
+  // Threads that turn and encode side by side, 0 for every core the program may use; every file
+  // is the same for any number.
+  int jobs = 0;
 };
 
 struct ExportOutcome {

@@ -25,9 +25,12 @@ struct SheetOptions {
   // False makes no sheet image: each frame goes to `eachFrame` alone, and only a frame has to fit
   // within the largest picture.
   bool makeSheet = true;
-  // Called with each frame's index and pixels, in order; returning false stops the rendering.
+  // Called with each frame's index and pixels, in order, on the calling thread; returning false
+  // stops the rendering.
   std::function<bool(int k, const QImage& frame)> eachFrame;
-  ProgressSteps* progress = nullptr;  // two steps a turn; optional
+  ProgressSteps* progress = nullptr;  // two steps a turn, counted on the calling thread; optional
+  // Threads that turn frames side by side; the pixels are the same for any number.
+  int jobs = 1;
 };
 
 struct RotationSheet {

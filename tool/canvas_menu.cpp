@@ -3,31 +3,10 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "canvas/canvas_control.h"
 #include "platform/dialog_window.h"
-#include "tool/canvas_steps.h"
-#include "tool/export_dialog.h"
-#include "tool/ids.h"
-#include "tool/picture_export.h"
+#include "tool/command_table.h"
 #include "tool/tool_state.h"
-
-namespace {
-
-struct MenuEntry {
-  const char* caption;
-  const char* keys;  // shown beside the caption; the work keys carry them out
-  int command;
-  bool (*canAct)();
-};
-
-constexpr MenuEntry kCanvasMenu[] = {
-    {"Undo", "Alt+Backspace", ID_UNDO, CanUndo},
-    {"Redo", "Ctrl+Shift+Z", ID_REDO, CanRedo},
-    {"Save Picture As...", "Ctrl+Shift+S", ID_SAVEPICTURE, CanExportPicture},
-    {"Copy Picture", "Ctrl+Shift+C", ID_COPYPICTURE, CanExportPicture},
-    {"Export Rotations...", "Ctrl+Shift+E", ID_EXPORTROTATIONS, CanExportRotations},
-};
-
-}  // namespace
 
 void InstallCanvasMenu() {
   QWidget* canvas = toolState.canvas;
@@ -37,13 +16,14 @@ void InstallCanvasMenu() {
 }
 
 void FillCanvasMenu(QMenu& menu) {
-  for (const MenuEntry& entry : kCanvasMenu) {
+  for (const Command& command : Commands()) {
+    if (!command.inCanvasMenu) continue;
     // The text after the tab is shown as the entry's key; no shortcut is made, so the keys act
     // only through the work keys, also while the menu is closed.
     QAction* action =
-        menu.addAction(QString::fromLatin1(entry.caption) + QLatin1Char('\t') + QString::fromLatin1(entry.keys));
-    action->setData(entry.command);
-    action->setEnabled(entry.canAct());
+        menu.addAction(QString::fromLatin1(command.caption) + QLatin1Char('\t') + KeyText(command.keys[0]));
+    action->setData(command.id);
+    action->setEnabled(!command.canAct || command.canAct());
   }
 }
 

@@ -7,9 +7,11 @@
 #include <limits>
 #include <optional>
 
+#include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "platform/dialog_window.h"
 #include "platform/window_proc.h"
+#include "render/stamp_geometry.h"
 #include "tool/canvas_steps.h"
 #include "tool/ids.h"
 #include "tool/tool_state.h"
@@ -19,10 +21,6 @@ namespace {
 constexpr long long kDegreesPerNotch = 5;
 constexpr long long kMinInt32 = std::numeric_limits<std::int32_t>::min();
 constexpr long long kMaxInt32 = std::numeric_limits<std::int32_t>::max();
-
-// Coordinates are 32-bit and wrap around like the stamp geometry's, so a sprite far out keeps its
-// place relative to the cursor instead of overflowing.
-std::int32_t Wrap32(long long value) { return static_cast<std::int32_t>(value); }
 
 // Whether the point lies on the last stamp's square, whose right column and bottom row count as
 // outside it.
@@ -82,6 +80,8 @@ void OnLeftButtonDown(WPARAM keys, int x, int y) {
 void OnMouseMove(int x, int y) {
   if (!toolState.canvas || GetCapture() != toolState.canvas) return;
   PrepareMouseStamp();
+  // Wrapped like the stamp geometry's coordinates, so a sprite far out keeps its place relative to
+  // the cursor instead of overflowing.
   toolState.target = {Wrap32(static_cast<long long>(x) + toolState.dragOffset.x),
                       Wrap32(static_cast<long long>(y) + toolState.dragOffset.y)};
   StampCurrentSprite();

@@ -2,9 +2,8 @@
 
 #include <QPointer>
 
-#include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
-#include "platform/controls.h"
+#include "canvas/draw_target.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_history.h"
 #include "tool/ids.h"
@@ -24,10 +23,10 @@ Steps& TheSteps() {
   return steps;
 }
 
-// The canvas of the main window, or null once the window is gone.
-CanvasControl* Canvas() {
+// The picture of the main window's canvas, or null once the window is gone.
+DrawTarget* Canvas() {
   const QPointer<DialogWindow>& window = TheSteps().window;
-  return window ? static_cast<CanvasControl*>(GetDlgItem(window, ID_CANVAS)) : nullptr;
+  return window ? CanvasTarget(window, ID_CANVAS) : nullptr;
 }
 
 StampMemory CurrentMemory() { return {toolState.lastStampRect, toolState.lastImageRect, toolState.target}; }
@@ -39,15 +38,15 @@ void PutMemory(const StampMemory& memory) {
 }
 
 void OpenStep() {
-  if (CanvasControl* canvas = Canvas()) TheSteps().history.Begin(canvas->target().picture, CurrentMemory());
+  if (DrawTarget* canvas = Canvas()) TheSteps().history.Begin(canvas->picture, CurrentMemory());
 }
 
 // Records the open step's changes so far, if a step is open.
 void CloseOpenStep() {
   CanvasHistory& history = TheSteps().history;
-  CanvasControl* canvas = Canvas();
+  DrawTarget* canvas = Canvas();
   if (!history.IsOpen() || !canvas) return;
-  history.End(canvas->target().picture, CurrentMemory());
+  history.End(canvas->picture, CurrentMemory());
 }
 
 using HistoryMove = QRect (CanvasHistory::*)(QImage&, StampMemory&);
@@ -56,15 +55,13 @@ using HistoryMove = QRect (CanvasHistory::*)(QImage&, StampMemory&);
 // recorded first and goes on from the picture as it then is.
 void MoveThroughHistory(HistoryMove move) {
   CloseOpenStep();
-  if (!Canvas()) return;
-  SelectTarget(TheSteps().window, ID_CANVAS, true);
-  QImage* picture = TargetDC();
-  if (!picture) return;
+  DrawTarget* canvas = Canvas();
+  if (!canvas) return;
   StampMemory memory = CurrentMemory();
-  const QRect changed = (TheSteps().history.*move)(*picture, memory);
+  const QRect changed = (TheSteps().history.*move)(TargetDC(*canvas), memory);
   PutMemory(memory);
-  MarkTargetChanged(changed);
-  RefreshCanvas();
+  MarkTargetChanged(*canvas, changed);
+  RefreshCanvas(*canvas);
   if (TheSteps().depth > 0) OpenStep();
 }
 
@@ -96,8 +93,8 @@ void EndDragStep() {
   if (!steps.dragging) return;
   steps.dragging = false;
   // A Ctrl-click released without a stamp only moved the target, which nothing shows: no step.
-  CanvasControl* canvas = Canvas();
-  if (canvas && !steps.history.PictureChanged(canvas->target().picture)) steps.history.Discard();
+  const DrawTarget* canvas = Canvas();
+  if (canvas && !steps.history.PictureChanged(canvas->picture)) steps.history.Discard();
   EndCanvasStep();
 }
 

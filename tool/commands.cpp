@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "common/program_path.h"
 #include "platform/color_dialog.h"
 #include "platform/dialog_window.h"
@@ -13,6 +14,8 @@
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
 #include "tool/canvas_steps.h"
+#include "tool/command_table.h"
+#include "tool/dialog_offsets.h"
 #include "tool/export_dialog.h"
 #include "tool/ids.h"
 #include "tool/main_window.h"
@@ -25,10 +28,6 @@
 #endif
 
 namespace {
-
-// Where the dialogs open, from the main window's outer top-left corner.
-constexpr QPoint kFileDialogOffset{100, 100};
-constexpr QPoint kColorDialogOffset{200, 200};
 
 QString HelpAddress() {
   const QString online = QStringLiteral(ROTAMARK_HELP_URL);
@@ -43,7 +42,17 @@ void OpenHelp() {
   MessageBoxW(toolState.dialog, text.arg(address), QStringLiteral("Help"), MB_OK | MB_ICONINFORMATION);
 }
 
-void ClearCanvas() { ClearTarget(kDefaultColor, 0); }
+// The main window's canvas, looked up when a command draws: a dialog or box the command waited in
+// may have changed the windows meanwhile. The commands draw on it whichever target is current.
+DrawTarget* Canvas() { return CanvasTarget(toolState.dialog, ID_CANVAS); }
+
+void ClearCanvas() {
+  if (DrawTarget* canvas = Canvas()) ClearTarget(*canvas, TargetBackground{});
+}
+
+void RefreshTheCanvas() {
+  if (DrawTarget* canvas = Canvas()) RefreshCanvas(*canvas);
+}
 
 // Stamps the current sprite again and hands the keyboard back to the file-name box.
 void RestampAndFocus() {
@@ -89,7 +98,7 @@ int NextZoom(int zoomPercent) {
 
 void ClearCanvasAndForgetLastStamp() {
   ClearCanvas();
-  RefreshCanvas();
+  RefreshTheCanvas();
   toolState.lastStampRect = {};
 }
 
@@ -112,10 +121,10 @@ void ChooseTransparentColor() {
 void ChooseBackgroundColor() {
   if (!ConfirmErase()) return;
   toolState.backgroundColor = PickColor(toolState.backgroundColor);
-  SetTargetColors(0, static_cast<int>(toolState.backgroundColor));
+  if (DrawTarget* canvas = Canvas()) SetTargetColors(*canvas, COLORREF{0}, toolState.backgroundColor);
   ClearCanvas();
   RestampAndFocus();
-  RefreshCanvas();
+  RefreshTheCanvas();
   RebuildToolbarWithImages();
 }
 
@@ -133,42 +142,60 @@ void ToggleOutlines() {
   RestampAndFocus();
 }
 
+void ToggleCentered() { toolState.centered ^= 1; }
+
 void StepZoom() {
   toolState.zoomPercent = NextZoom(toolState.zoomPercent);
   RebuildToolbar();
 }
 
 void DrawLocalHelp() {
-  DrawInstructions();
-  RefreshCanvas();
+  if (DrawTarget* canvas = Canvas()) {
+    DrawInstructions(*canvas);
+    RefreshCanvas(*canvas);
+  }
 }
 
+constexpr std::uint8_t kCtrl = FVIRTKEY | FCONTROL;
+constexpr std::uint8_t kCtrlShift = kCtrl | FSHIFT;
+constexpr std::uint8_t kAlt = FVIRTKEY | FALT;
+constexpr KeyTable kAccel = KeyTable::kAccelerators;
+constexpr KeyTable kWork = KeyTable::kWorkKeys;
+constexpr KeyTable kNoKeys = KeyTable::kNone;
+
+// clang-format off
+constexpr Command kCommands[] = {
+    // id, caption, tooltip, image number, checkable, key table, keys, in the canvas menu, can act, runs
+    {ID_HELP, "Help", u"Online Help (Ctrl-H for local Help)", 6, false, kAccel, {{FVIRTKEY, VK_F1}}, false, nullptr, OpenHelp},
+    {ID_AUTOCLEAR, "AutoClear", u"Clear screen before each sprite", 5, true, kAccel, {{kCtrl, 'A'}}, false, nullptr, ToggleAutoClear},
+    {ID_BGCOLOR, "BG-Color", u"Set display background color", 12, false, kAccel, {{kCtrl, 'B'}}, false, nullptr, ChooseBackgroundColor},
+    {ID_LOCALHELP, nullptr, {}, 0, false, kAccel, {{kCtrl, 'H'}}, false, nullptr, DrawLocalHelp},
+    {ID_CLEAR, "Clear", u"Remove all sprites", 2, false, kAccel, {{kCtrl, 'N'}}, false, nullptr, ClearCanvasAndForgetLastStamp},
+    {ID_SELECT, "Select", u"Select new sprite image", 1, false, kAccel, {{kCtrl, 'O'}}, false, nullptr, ChooseSpriteImage},
+    {ID_TCOLOR, "T-Color", u"Set sprite transparent color\"", 11, false, kAccel, {{kCtrl, 'T'}}, false, nullptr, ChooseTransparentColor},
+    {ID_THETA, "Theta", u"Set rotation angle to zero (for next sprite)", 3, false, kAccel, {{kCtrl, 'Z'}}, false, nullptr, ResetAngle},
+    {ID_OUTLINES, "Outlines", u"Show image outline/center", 9, true, kAccel, {{kCtrl, 'S'}}, false, nullptr, ToggleOutlines},
+    {ID_LASTONLY, "Last Only", u"Remove all but the last sprite", 8, false, kNoKeys, {}, false, nullptr, StampLastOnly},
+    {ID_SPRITE, "Sprite", u"Set last sprite rotation to zero", 3, false, kNoKeys, {}, false, nullptr, RestampUnturned},
+    {ID_ZOOM, nullptr, u"Cycles through zoom settings (25%-400%)", 10, false, kNoKeys, {}, false, nullptr, StepZoom},
+    {ID_CENTERED, "Centered", u"Center sprite at cursor", 4, true, kNoKeys, {}, false, nullptr, ToggleCentered},
+    {ID_UNDO, "Undo", {}, 0, false, kWork, {{kAlt, VK_BACK}}, true, CanUndo, UndoCanvasStep},
+    {ID_REDO, "Redo", {}, 0, false, kWork, {{kCtrlShift, 'Z'}, {kCtrl, 'Y'}, {kAlt | FSHIFT, VK_BACK}}, true, CanRedo, RedoCanvasStep},
+    {ID_SAVEPICTURE, "Save Picture As...", {}, 0, false, kWork, {{kCtrlShift, 'S'}}, true, CanExportPicture, SavePictureAs},
+    {ID_COPYPICTURE, "Copy Picture", {}, 0, false, kWork, {{kCtrlShift, 'C'}}, true, CanExportPicture, CopyPicture},
+    {ID_EXPORTROTATIONS, "Export Rotations...", {}, 0, false, kWork, {{kCtrlShift, 'E'}}, true, CanExportRotations, OpenExportRotationsDialog},
+};
+// clang-format on
+
 }  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
 
 void HandleCommand(WPARAM wParam) {
   // Whatever a command changes on the canvas is one step; one that changes nothing is none.
   const CanvasStep step;
-  switch (LOWORD(wParam)) {
-    case ID_SELECT: ChooseSpriteImage(); break;
-    case ID_CLEAR: ClearCanvasAndForgetLastStamp(); break;
-    case ID_LASTONLY: StampLastOnly(); break;
-    case ID_THETA: ResetAngle(); break;
-    case ID_SPRITE: RestampUnturned(); break;
-    case ID_TCOLOR: ChooseTransparentColor(); break;
-    case ID_BGCOLOR: ChooseBackgroundColor(); break;
-    case ID_CENTERED: toolState.centered ^= 1; break;
-    case ID_AUTOCLEAR: ToggleAutoClear(); break;
-    case ID_OUTLINES: ToggleOutlines(); break;
-    case ID_ZOOM: StepZoom(); break;
-    case ID_HELP: OpenHelp(); break;
-    case ID_LOCALHELP: DrawLocalHelp(); break;
-    case ID_UNDO: UndoCanvasStep(); break;
-    case ID_REDO: RedoCanvasStep(); break;
-    case ID_SAVEPICTURE: SavePictureAs(); break;
-    case ID_COPYPICTURE: CopyPicture(); break;
-    case ID_EXPORTROTATIONS: OpenExportRotationsDialog(); break;
-    default: break;
-  }
+  if (const Command* command = FindCommand(LOWORD(wParam))) command->run();
 }
 
 void ChooseSpriteImage() {

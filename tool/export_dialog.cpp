@@ -16,6 +16,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_system.h"
 #include "sheet/colour_text.h"
+#include "tool/dialog_offsets.h"
 #include "tool/export_number_field.h"
 #include "tool/preview_fields.h"
 #include "tool/rotation_turns.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kDefaultFrames = 16;
 constexpr double kAngleLimit = 1e6;  // degrees either way the first angle may take
-constexpr QPoint kBrowseDialogOffset{100, 100};
 constexpr int kProgressDelayMs = 500;
 const QString kDialogName = QStringLiteral("exportRotations");
 
@@ -166,7 +166,7 @@ RotationExport ExportRotationsDialog::Request() const {
 
 void ExportRotationsDialog::Browse() {
   const QString chosen = GetSaveFileName(this, QStringLiteral("PNG Image (*.png)"), QStringLiteral("png"),
-                                         QFileInfo(output_->text()).absolutePath(), kBrowseDialogOffset);
+                                         QFileInfo(output_->text()).absolutePath(), kFileDialogOffset);
   if (!chosen.isEmpty()) output_->setText(chosen);
 }
 

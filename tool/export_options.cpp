@@ -9,7 +9,9 @@
 
 #include "platform/file_name_text.h"
 #include "sheet/colour_text.h"
+#include "sheet/parallel_jobs.h"
 #include "sheet/rotation_export.h"
+#include "sheet/sprite_exports.h"
 #include "tool/rotation_turns.h"
 
 namespace {
@@ -28,6 +30,9 @@ const QString kNoSheetOption = QStringLiteral("no-sheet");
 const QString kPixelArtOption = QStringLiteral("pixel-art");
 const QString kPreviewOption = QStringLiteral("preview");
 const QString kFrameMsOption = QStringLiteral("frame-ms");
+const QString kOutputDirOption = QStringLiteral("output-dir");
+const QString kJobsOption = QStringLiteral("jobs");
+constexpr int kMaxJobs = 1024;
 constexpr int kUsageErrorStatus = 2;
 
 // Every option of the export, as --help lists them. The first is the one that asks for an export;
@@ -60,6 +65,11 @@ const QList<QCommandLineOption>& ExportOptions() {
                       "FILE.webp."),
        QStringLiteral("FILE")},
       {kFrameMsOption, QStringLiteral("With --preview: how long each frame shows, in milliseconds (default 50)."),
+       QStringLiteral("N")},
+      {kOutputDirOption,
+       QStringLiteral("Instead of --output: export each SPRITE (any number) as DIR/NAME.png with its descriptions."),
+       QStringLiteral("DIR")},
+      {kJobsOption, QStringLiteral("Threads to work with (default: every core the program may use)."),
        QStringLiteral("N")},
   };
   return options;
@@ -154,8 +164,10 @@ class OptionReader {
   QString problem_;
 };
 
-// The export the command line asks for, or a one-line reason in `problem`.
-std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, const QString& sprite, QString& problem) {
+// The export the command line asks for, of the first of `sprites` or, with --output-dir, of each
+// of them, or a one-line reason in `problem`.
+std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, const QStringList& sprites,
+                                          QString& problem) {
   OptionReader read(parser);
   RotationExport request;
   const int frames = read.Whole(kExportOption, QString(), kMinExportFrames, kMaxExportFrames, "a number of frames");
@@ -179,12 +191,19 @@ std::optional<RotationExport> ReadRequest(const QCommandLineParser& parser, cons
   if (parser.isSet(kFrameMsOption) && !parser.isSet(kPreviewOption)) {
     read.Refuse(QStringLiteral("--frame-ms goes with --preview only"));
   }
+  request.jobs = read.Whole(kJobsOption, QString::number(AvailableCores()), 1, kMaxJobs, "a number of threads");
   request.output = parser.value(kOutputOption);
-  if (request.output.isEmpty()) read.Refuse(QStringLiteral("--output names no sheet file"));
-  if (sprite.isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
+  if (parser.isSet(kOutputDirOption)) {
+    if (parser.isSet(kOutputOption)) read.Refuse(QStringLiteral("--output and --output-dir do not go together"));
+    if (parser.isSet(kPreviewOption)) read.Refuse(QStringLiteral("--preview goes with --output only"));
+    if (parser.value(kOutputDirOption).isEmpty()) read.Refuse(QStringLiteral("--output-dir names no folder"));
+  } else if (request.output.isEmpty()) {
+    read.Refuse(QStringLiteral("--output names no sheet file"));
+  }
+  if (sprites.value(0).isEmpty()) read.Refuse(QStringLiteral("no sprite file to export"));
   problem = read.problem();
   if (!problem.isEmpty()) return std::nullopt;
-  request.spritePath = sprite;
+  request.spritePath = sprites.value(0);
   request.turns = RotationTurns(frames, first, clockwise);
   return request;
 }
@@ -239,6 +258,24 @@ class TerminalProgress {
   int percent_ = -1;
 };
 
+// Exports each sprite into the folder --output-dir names: prints the files written and, for each
+// sprite that failed, its reason; 1 when any failed.
+int ExportEachSprite(const QCommandLineParser& parser, const RotationExport& request, const QStringList& sprites) {
+  const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
+  const std::vector<ExportOutcome> outcomes = ExportSprites(request, sprites, parser.value(kOutputDirOption));
+  int status = 0;
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    const QString sprite = sprites[static_cast<qsizetype>(k)];
+    if (!outcomes[k].problem.isEmpty()) {
+      PrintLine(stderr, program + sprite + QStringLiteral(": ") + outcomes[k].problem);
+      status = 1;
+    }
+    for (const QString& path : outcomes[k].written) PrintLine(stdout, path);
+    for (const QString& note : outcomes[k].notes) PrintLine(stderr, program + sprite + QStringLiteral(": ") + note);
+  }
+  return status;
+}
+
 }  // namespace
 
 void AddExportOptions(QCommandLineParser& parser) { parser.addOptions(ExportOptions()); }
@@ -258,7 +295,9 @@ void PrepareHeadlessExport() {
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
-std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const QString& sprite) {
+const QString& ManySpritesOption() { return kOutputDirOption; }
+
+std::optional<int> RunExportCommandLine(const QCommandLineParser& parser) {
   const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
   if (const QString wrong = WrongCommandLine(parser); !wrong.isEmpty()) {
     PrintLine(stderr, program + wrong);
@@ -266,7 +305,9 @@ std::optional<int> RunExportCommandLine(const QCommandLineParser& parser, const 
   }
   if (!parser.isSet(kExportOption)) return std::nullopt;
   QString problem;
-  std::optional<RotationExport> request = ReadRequest(parser, sprite, problem);
+  const QStringList sprites = parser.positionalArguments();
+  std::optional<RotationExport> request = ReadRequest(parser, sprites, problem);
+  if (request && parser.isSet(kOutputDirOption)) return ExportEachSprite(parser, *request, sprites);
   ExportOutcome outcome;
   outcome.problem = problem;
   if (request) {

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (AsksForExport(argc, argv)) PrepareHeadlessExport();
   QApplication app(argc, argv);
   toolOptions = commandLine.Parse(ArgumentTexts(argc, argv));
-  if (const std::optional<int> status = RunExportCommandLine(commandLine.parser(), toolOptions.sprite)) return *status;
+  if (const std::optional<int> status = RunExportCommandLine(commandLine.parser())) return *status;
   RunMainWindow();
   return 0;
 }

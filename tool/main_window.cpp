@@ -90,7 +90,7 @@ void StartUp() {
   InstallCanvasMenu();
   InstallSpriteDrop();
   PrepareCanvas();
-  DrawInstructions();
+  if (DrawTarget* canvas = CanvasTarget(toolState.dialog, ID_CANVAS)) DrawInstructions(*canvas);
   DiscardStaleSessionPicture();
   LayoutControls();
   if (!RestoreSessionPicture()) StampCurrentSprite();
@@ -147,9 +147,10 @@ void LayoutControls() {
   toolState.pathBox->setGeometry(kBoxLeft, kRowTop, client.width() - 90, 20);
 }
 
-void DrawInstructions() {
+void DrawInstructions(DrawTarget& canvas) {
+  FitToControl(canvas);
   for (const InstructionLine& line : kInstructionLines) {
-    SetTextPos(10, line.y);
-    PrintText(QString::fromLatin1(line.text));
+    canvas.textPos = QPoint(10, line.y);
+    PrintText(canvas, QString::fromLatin1(line.text));
   }
 }

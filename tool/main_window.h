@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 
 class DialogWindow;
+struct DrawTarget;
 
 // Creates the main window and its three own controls, hidden, with the creation geometry, and
 // starts ToolState afresh.
@@ -16,5 +17,5 @@ void RunMainWindow();
 LRESULT MainWindowCallback(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 // Fits the canvas and the file-name box to the client area.
 void LayoutControls();
-// Prints the four instruction lines on the current drawing target.
-void DrawInstructions();
+// Prints the four instruction lines on the canvas.
+void DrawInstructions(DrawTarget& canvas);

@@ -14,12 +14,11 @@
 #include "platform/file_dialog.h"
 #include "platform/file_replace.h"
 #include "platform/message_box.h"
+#include "tool/dialog_offsets.h"
 #include "tool/tool_state.h"
 
 namespace {
 
-// Where the save dialog opens, from the main window's outer top-left corner, as the open dialog.
-constexpr QPoint kSaveDialogOffset{100, 100};
 constexpr int kJpegQuality = 95;
 
 // The format that the name's suffix stands for; empty for a suffix of none of them.
@@ -78,7 +77,7 @@ void SavePictureAs() {
   const QPointer<DialogWindow> window = toolState.dialog;
   const QString path =
       GetTypedSaveFileName(window, QStringLiteral("PNG Image (*.png);;JPEG Image (*.jpg *.jpeg);;BMP Image (*.bmp)"),
-                           SaveDialogFolder(), kSaveDialogOffset);
+                           SaveDialogFolder(), kFileDialogOffset);
   if (path.isEmpty()) return;
   if (window) window->setProperty(kLastSaveFolder, QFileInfo(path).absolutePath());
   const QString failure = WritePictureFile(picture, path);

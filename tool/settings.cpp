@@ -27,8 +27,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("All");
-// How long start-up waits for a window manager to tell the frame it will draw.
-constexpr int kFrameRequestTimeoutMs = 300;
 constexpr int kIntegerDigits = 15;
 constexpr int kAngleDigits = 7;
 

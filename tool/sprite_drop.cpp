@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "canvas/canvas_control.h"
 #include "platform/file_name_text.h"
 #include "platform/dialog_window.h"
 #include "tool/canvas_mouse.h"

@@ -16,6 +16,7 @@ ToolCommandLine::ToolCommandLine()
   commandLine_.AddOptionalArgument(QStringLiteral("SPRITE"),
                                    QStringLiteral("Sprite image file (BMP, JPEG, GIF or PNG) to stamp in this run."));
   AddExportOptions(commandLine_.parser());
+  commandLine_.AllowManyArgumentsWith(ManySpritesOption());
 }
 
 ToolOptions ToolCommandLine::Parse(const QStringList& arguments) {

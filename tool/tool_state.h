@@ -9,7 +9,6 @@
 #include <array>
 #include <vector>
 
-#include "canvas/canvas_control.h"
 #include "platform/messages.h"
 #include "render/stamp_types.h"
 #include "tool/main_controls.h"

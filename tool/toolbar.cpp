@@ -9,7 +9,6 @@
 #include <QToolTip>
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "common/number_text.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
+#include "tool/command_table.h"
 #include "tool/ids.h"
 #include "tool/swatch_frame_style.h"
 #include "tool/tool_state.h"
@@ -39,41 +39,11 @@ constexpr const char* kCommandProperty = "commandId";
 constexpr const char* kIconNames[] = {"xopen", "xclear", "xreset",   "xcentered", "xautoclear",
                                       "xhelp", "logo",   "xonlyone", "xoutlines", "xzoom"};
 
-// One place on the toolbar: a button, or a separator (command 0). The zoom button's caption is
-// made from the zoom when the toolbar is built.
-struct ToolbarEntry {
-  int command;
-  const char* caption;
-  int imageNumber;  // counted from 1 in the image list
-  bool checkable;
-};
+// The buttons left to right, in four groups parted by separators (0).
 constexpr int kSeparator = 0;
-constexpr ToolbarEntry kEntries[] = {
-    {ID_SELECT, "Select", 1, false},     {ID_CLEAR, "Clear", 2, false},        {ID_LASTONLY, "Last Only", 8, false},
-    {kSeparator, nullptr, 0, false},     {ID_SPRITE, "Sprite", 3, false},      {ID_THETA, "Theta", 3, false},
-    {kSeparator, nullptr, 0, false},     {ID_ZOOM, nullptr, 10, false},        {ID_TCOLOR, "T-Color", 11, false},
-    {ID_BGCOLOR, "BG-Color", 12, false}, {kSeparator, nullptr, 0, false},      {ID_OUTLINES, "Outlines", 9, true},
-    {ID_CENTERED, "Centered", 4, true},  {ID_AUTOCLEAR, "AutoClear", 5, true}, {ID_HELP, "Help", 6, false},
-};
-
-struct TooltipEntry {
-  std::uintptr_t id;
-  std::u16string_view text;
-};
-constexpr TooltipEntry kTooltips[] = {
-    {ID_SELECT, u"Select new sprite image"},
-    {ID_CLEAR, u"Remove all sprites"},
-    {ID_LASTONLY, u"Remove all but the last sprite"},
-    {ID_THETA, u"Set rotation angle to zero (for next sprite)"},
-    {ID_SPRITE, u"Set last sprite rotation to zero"},
-    {ID_TCOLOR, u"Set sprite transparent color\""},
-    {ID_BGCOLOR, u"Set display background color"},
-    {ID_CENTERED, u"Center sprite at cursor"},
-    {ID_AUTOCLEAR, u"Clear screen before each sprite"},
-    {ID_OUTLINES, u"Show image outline/center"},
-    {ID_ZOOM, u"Cycles through zoom settings (25%-400%)"},
-    {ID_HELP, u"Online Help (Ctrl-H for local Help)"},
-};
+constexpr int kLayout[] = {ID_SELECT,  ID_CLEAR,    ID_LASTONLY, kSeparator,   ID_SPRITE,
+                           ID_THETA,   kSeparator,  ID_ZOOM,     ID_TCOLOR,    ID_BGCOLOR,
+                           kSeparator, ID_OUTLINES, ID_CENTERED, ID_AUTOCLEAR, ID_HELP};
 
 // Small zooms keep the blanks of the number's text form: " 25 %"; larger ones read "100%".
 QString ZoomCaption(int zoomPercent) {
@@ -81,8 +51,8 @@ QString ZoomCaption(int zoomPercent) {
   return NumberText(zoomPercent, 15) + QStringLiteral(" %");
 }
 
-QString CaptionOf(const ToolbarEntry& entry) {
-  return entry.command == ID_ZOOM ? ZoomCaption(toolState.zoomPercent) : QString::fromLatin1(entry.caption);
+QString CaptionOf(const Command& command) {
+  return command.caption ? QString::fromLatin1(command.caption) : ZoomCaption(toolState.zoomPercent);
 }
 
 QIcon IconOf(int imageNumber) {
@@ -152,15 +122,15 @@ class ToolbarControl final : public QWidget {
     window->installEventFilter(this);
   }
 
-  void Add(const ToolbarEntry& entry) {
-    if (entry.command == kSeparator) {
-      auto* line = new QFrame(this);
-      line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-      items_.push_back({line, kSeparatorWidth});
-      return;
-    }
+  void AddSeparator() {
+    auto* line = new QFrame(this);
+    line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    items_.push_back({line, kSeparatorWidth});
+  }
+
+  void Add(const Command& entry) {
     auto* button = new QToolButton(this);
-    button->setProperty(kCommandProperty, entry.command);
+    button->setProperty(kCommandProperty, entry.id);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kImageSide, kImageSide));
     button->setAutoRaise(true);
@@ -173,7 +143,7 @@ class ToolbarControl final : public QWidget {
     button->installEventFilter(this);
     // The command may destroy this toolbar, so the handler keeps copies of what it sends.
     QObject::connect(button, &QToolButton::clicked, this,
-                     [window = window_, command = entry.command, toolbar = reinterpret_cast<LPARAM>(this)] {
+                     [window = window_, command = entry.id, toolbar = reinterpret_cast<LPARAM>(this)] {
                        ++Clicks().underWay;
                        window->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(command), 0), toolbar);
                        if (--Clicks().underWay == 0) DeleteRetiredToolbars();
@@ -265,7 +235,13 @@ QImage MakeColorSwatch(COLORREF color) {
 void BuildToolbar() {
   if (!toolState.dialog) return;
   auto* toolbar = new ToolbarControl(toolState.dialog);
-  for (const ToolbarEntry& entry : kEntries) toolbar->Add(entry);
+  for (const int id : kLayout) {
+    if (const Command* command = FindCommand(id)) {
+      toolbar->Add(*command);
+    } else {
+      toolbar->AddSeparator();
+    }
+  }
   toolbar->Arrange();
   toolbar->FitToWindow();
   toolbar->show();
@@ -300,12 +276,12 @@ void SupplyTooltipText(LPARAM lParam) {
   if (lParam == 0) return;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->code != TTN_GETDISPINFOW) return;
-  // Only the buttons' ids 500 to 513 have texts; 505 and 512 among them have none.
-  const auto found = std::ranges::find(kTooltips, header->idFrom, &TooltipEntry::id);
+  // Only the commands with a button have texts.
+  const Command* command = header->idFrom <= 0xFFFF ? FindCommand(static_cast<int>(header->idFrom)) : nullptr;
   auto* record = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-  if (found == std::end(kTooltips) || !record->lpszText) return;
-  std::ranges::copy(found->text, record->lpszText);
-  record->lpszText[found->text.size()] = u'\0';
+  if (!command || command->tooltip.empty() || !record->lpszText) return;
+  std::ranges::copy(command->tooltip, record->lpszText);
+  record->lpszText[command->tooltip.size()] = u'\0';
 }
 
 QToolButton* ToolbarButton(int commandId) { return FindButton(commandId); }

@@ -10,6 +10,7 @@
 
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
+#include "canvas/canvas_engine.h"
 #include "demo/demo_state.h"
 #include "demo/demo_window.h"
 #include "platform/beep.h"

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "canvas/draw_target.h"
 #include "render/sprite_problem.h"
 #include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"

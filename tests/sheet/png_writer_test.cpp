@@ -1,6 +1,7 @@
 // PNG files written from a table of small images, each read back from a real file by Qt and by
 // libpng and compared pixel for pixel with its source: sizes down to one pixel, transparent,
-// opaque and half-transparent pixels, the Up filter's first row and its byte-wise wrap-around.
+// opaque and half-transparent pixels, the Up filter's first row and its byte-wise wrap-around,
+// and pictures large enough to be compressed in stripes.
 #include "sheet/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,12 @@ const ImageCase kCases[] = {
     {"ManyDeflateBlocks", 401, 313, kArgb, Noise},
     {"PremultipliedSource", 11, 7, QImage::Format_ARGB32_Premultiplied, StraightAlpha},
     {"OpaqueSource", 7, 4, QImage::Format_RGB32, Varied},
+    // Large enough to be deflated in stripes, each primed with the rows before it: several
+    // rows to a window, a row wider than the window, and rows of three pixels.
+    {"StripedSheetLike", 1500, 1500, kArgb, SheetLike},
+    {"StripedNoise", 1400, 1600, kArgb, Noise},
+    {"StripedRowsWiderThanTheWindow", 9000, 250, kArgb, StraightAlpha},
+    {"StripedNarrowRows", 3, 700000, kArgb, Varied},
 };
 
 QImage SourceImage(const ImageCase& c) {
@@ -158,6 +165,11 @@ TEST_P(PngWriterRoundTrip, LibpngReadsTheSourcePixels) {
   EXPECT_EQ(picture.size, expected_.size());
   EXPECT_EQ(picture.fileFormat, PNG_FORMAT_RGBA) << "not 8-bit RGBA";
   EXPECT_EQ(picture.rgba, RgbaBytes(expected_));
+}
+
+TEST_P(PngWriterRoundTrip, GivesTheSameBytesOnAnyNumberOfThreads) {
+  const QByteArray one = ReadBytes(path_);
+  for (int jobs : {2, 3, 16}) EXPECT_EQ(EncodePng(source_, jobs), one) << jobs << " threads";
 }
 
 TEST_P(PngWriterRoundTrip, HoldsOneIdatOfNonInterlacedRgba) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <ostream>
+#include <set>
 
 #include "tests/faults/fault_fixtures.h"
 #include "tests/sheet/frame_checks.h"
@@ -153,6 +155,61 @@ INSTANTIATE_TEST_SUITE_P(Frames, PreviewReadBack, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PreviewCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// Frames that draw with `colours` distinct opaque colours, each on a few pixels, and with every
+// fifth pixel transparent.
+PreviewFrames CountedColourFrames(int colours) {
+  PreviewFrames frames;
+  int next = 0;
+  for (int k = 0; k < 2; ++k) {
+    QImage frame(16, 24, QImage::Format_ARGB32);
+    for (int p = 0; p < frame.width() * frame.height(); ++p) {
+      const int c = next++ % colours;
+      frame.setPixel(p % frame.width(), p / frame.width(),
+                     p % 5 == 4 ? 0 : qRgb(c % 256, (c * 91 + c / 256 * 128) % 256, c * 37 % 256));
+    }
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+struct TableBoundaryCase {
+  int colours;
+  int leastShownExactly;  // how many of the colours at least show unchanged
+};
+
+// Up to 255 colours each keep an entry; from 256 on, each of the 255 entries is used, none twice
+// (a table of repeated or unused entries shows fewer colours than it could), and a colour that
+// the cut leaves alone keeps its own.
+TEST(GifTable, UsesEveryEntryAtTheBoundary) {
+  const TableBoundaryCase cases[] = {{254, 254}, {255, 255}, {256, 254}, {300, 210}};
+  for (const TableBoundaryCase& c : cases) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const PreviewFrames frames = CountedColourFrames(c.colours);
+    const EncodedPreview encoded = EncodePreview(PreviewFormat::kGif, frames, 50);
+    ASSERT_FALSE(encoded.bytes.isEmpty()) << encoded.problem.toStdString();
+    const QString path = folder.filePath(QStringLiteral("preview.gif"));
+    WriteBytes(path, encoded.bytes);
+    const PillowAnimation read = ReadWithPillow(path);
+    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    EXPECT_TRUE(NearColours(read.images, frames, 20, 8)) << c.colours << " colours";
+    std::set<QRgb> shown;
+    std::set<QRgb> shownExactly;
+    for (std::size_t k = 0; k < frames.size() && k < read.images.size(); ++k) {
+      for (int y = 0; y < frames[k].height(); ++y) {
+        for (int x = 0; x < frames[k].width(); ++x) {
+          const QRgb from = frames[k].pixel(x, y);
+          if (qAlpha(from) == 0) continue;
+          shown.insert(read.images[k].pixel(x, y));
+          if (read.images[k].pixel(x, y) == from) shownExactly.insert(from);
+        }
+      }
+    }
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(std::min(c.colours, 255))) << c.colours << " colours";
+    EXPECT_GE(shownExactly.size(), static_cast<std::size_t>(c.leastShownExactly)) << c.colours << " colours";
+  }
+}
 
 struct SuffixCase {
   const char* path;

@@ -127,7 +127,7 @@ TEST_P(PreviewExport, ShowsEachFrameOfTheExportWhole) {
   ASSERT_EQ(read_.images.size(), expected.size());
   EXPECT_EQ(read_.size, expected.front().size()) << "not the cell's size";
   if (GetParam().quantised) {
-    EXPECT_TRUE(NearColours(read_.images, expected, 64, 6));
+    EXPECT_TRUE(NearColours(read_.images, expected, 20, 4));
     return;
   }
   for (std::size_t k = 0; k < expected.size(); ++k) {

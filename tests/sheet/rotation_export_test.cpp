@@ -339,6 +339,53 @@ TEST_F(RotationExportTest, ACancelAtAnyStepWritesNothing) {
   }
 }
 
+struct JobsCase {
+  const char* name;
+  int width, height, zoom, frames;
+  bool pixelArt, sheet, frameFiles;
+  int padding;
+};
+
+class AnyNumberOfJobs : public RotationExportTest, public testing::WithParamInterface<JobsCase> {};
+
+// Every file an export writes is the same for any number of threads, more threads than frames
+// too: the turns drawn side by side land in their own cells, and a sheet large enough to be
+// deflated in stripes compresses into the same bytes.
+TEST_P(AnyNumberOfJobs, WritesTheSameFiles) {
+  const JobsCase& c = GetParam();
+  request_.spritePath = SavePng(folder_, PatternedSprite(c.width, c.height, kMagenta), QStringLiteral("sprite.png"));
+  request_.zoomPercent = c.zoom;
+  request_.turns = Turns(c.frames, 7.5L);
+  request_.pixelArt = c.pixelArt;
+  request_.writeSheet = c.sheet;
+  request_.writeFrames = c.frameFiles;
+  request_.padding = c.padding;
+  std::map<QString, QByteArray> first;
+  for (int jobs : {1, 2, 5, 64}) {
+    SCOPED_TRACE(jobs);
+    const QString folder = QStringLiteral("jobs%1").arg(jobs);
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(folder));
+    request_.output = folder_.filePath(folder + QStringLiteral("/out.png"));
+    request_.jobs = jobs;
+    const ExportOutcome outcome = ExportRotations(request_);
+    ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+    std::map<QString, QByteArray> files;
+    for (const QString& path : outcome.written) files[QFileInfo(path).fileName()] = ReadBytes(path);
+    if (first.empty()) first = files;
+    EXPECT_EQ(files, first);
+  }
+  EXPECT_EQ(first.size(), (c.sheet ? 2u : 1u) + (c.frameFiles ? static_cast<std::size_t>(c.frames) : 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, AnyNumberOfJobs,
+    testing::Values(JobsCase{"Sheet", 19, 12, 200, 6, false, true, false, 0},
+                    JobsCase{"SheetAndFramesPadded", 19, 12, 150, 11, false, true, true, 3},
+                    JobsCase{"FramesAlone", 19, 12, 200, 9, false, false, true, 2},
+                    JobsCase{"PixelArt", 19, 12, 300, 12, true, true, true, 0},
+                    JobsCase{"SheetDeflatedInStripes", 60, 45, 400, 36, false, true, false, 1}),
+    [](const testing::TestParamInfo<JobsCase>& param) { return std::string(param.param.name); });
+
 class LongOutputName : public RotationExportTest, public testing::WithParamInterface<int> {};
 
 // Output names up to 254 bytes write the sheet and its description, whose name is one byte longer;

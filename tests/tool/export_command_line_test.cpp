@@ -6,14 +6,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 
 #include "sheet/rotation_export.h"
+#include "tests/faults/fault_fixtures.h"
 #include "tests/support/protected_folder.h"
 #include "tests/tool/program_run.h"
 #include "tool/rotation_turns.h"
@@ -191,6 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownDirection", Exporting("4", {"--direction", "left"}),
                     "--direction takes clockwise or counterclockwise, not 'left'"},
         RefusedCase{"NoSheetWithoutFrames", Exporting("4", {"--no-sheet"}), "--no-sheet goes with --frames only"},
+        RefusedCase{"NoJobs", Exporting("4", {"--jobs", "0"}), "--jobs takes a number of threads from 1 to 1024, not '0'"},
+        RefusedCase{"TooManyJobs", Exporting("4", {"--jobs", "1025"}), "--jobs takes a number of threads"},
+        RefusedCase{"OutputAndOutputFolder", Exporting("4", {"--output-dir", "@DIR"}),
+                    "--output and --output-dir do not go together"},
+        RefusedCase{"PreviewOfManySprites",
+                    {"--export-rotations", "4", "--preview", "@DIR/p.gif", "--output-dir", "@DIR", "@SPRITE"},
+                    "--preview goes with --output only"},
+        RefusedCase{"EmptyOutputFolder", {"--export-rotations", "4", "--output-dir", "", "@SPRITE"},
+                    "--output-dir names no folder"},
+        RefusedCase{"NoSpriteForTheFolder", {"--export-rotations", "4", "--output-dir", "@DIR"},
+                    "no sprite file to export"},
         // A cell is at least as large as the scaled sprite: 121 turns of a long line at 400 % need
         // 11 columns of cells some 800 pixels wide.
         RefusedCase{"SheetTooLarge",
@@ -212,6 +226,9 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongC
       {{"--pixel-art"}, "rotamark: --pixel-art goes with --export-rotations only\n"},
       {{"--direction", "clockwise"}, "rotamark: --direction goes with --export-rotations only\n"},
       {{"--no-sheet"}, "rotamark: --no-sheet goes with --export-rotations only\n"},
+      {{"--jobs", "2"}, "rotamark: --jobs goes with --export-rotations only\n"},
+      {{"--output-dir", Path(""), DefaultSprite(), DefaultSprite()},
+       "rotamark: --output-dir goes with --export-rotations only\n"},
       {{"--export-rotations", "4", "--export-rotations", "8", "--output", Path("s.png"), DefaultSprite()},
        "rotamark: --export-rotations is given more than once\n"},
       {{"--export-rotations", "4", "--zoom", "50", "--zoom=60", "--output", Path("s.png"), DefaultSprite()},
@@ -224,6 +241,73 @@ TEST_F(ExportCommandLineTest, AnExportOptionWithoutAnExportOrGivenTwiceIsAWrongC
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.endsWith(QString::fromLatin1(c.reason))) << run.err.toStdString();
     EXPECT_TRUE(Entries().isEmpty());
+  }
+  // Only --output-dir takes more than one sprite.
+  const ProgramRun run = RunProgram(QStringLiteral("rotamark"),
+                                    {"--export-rotations", "4", "--output", Path("s.png"), DefaultSprite(), DefaultSprite()},
+                                    QStringLiteral("offscreen"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.startsWith("rotamark: Unexpected argument '" + DefaultSprite() + "'.\n")) << run.err.toStdString();
+  EXPECT_TRUE(Entries().isEmpty());
+}
+
+// Many sprites into one folder, each as NAME.png with its description: those that fail say why,
+// prefixed with the sprite, and write nothing; the others are written as a single export of
+// theirs writes them, and the status is 1.
+TEST_F(ExportCommandLineTest, ManySpritesAreExportedEachOnItsOwn) {
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("in")) && QDir(folder_.path()).mkdir(QStringLiteral("out")));
+  const QString in = Path("in"), out = Path("out");
+  QImage(DefaultSprite()).save(in + QStringLiteral("/world.png"));
+  QImage(DefaultSprite()).scaled(20, 30).save(in + QStringLiteral("/small.v2.png"));
+  QImage(DefaultSprite()).mirrored().save(in + QStringLiteral("/world.bmp"));  // the name world.png again
+  QFile bad(in + QStringLiteral("/bad.png"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write("not a picture") > 0);
+  bad.close();
+  const QStringList sprites{in + "/world.png", in + "/bad.png", in + "/small.v2.png", in + "/world.bmp"};
+  const ProgramRun run = Export(QStringList{"--export-rotations", "6", "--zoom", "150", "--frames", "--output-dir", out} +
+                                sprites);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.count(QLatin1Char('\n')), 2) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("rotamark: " + sprites[1] + ": the sprite " + sprites[1] + " is not a BMP"))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("rotamark: " + sprites[3] + ": " + out + "/world.png is written by the export of " +
+                               sprites[0]))
+      << run.err.toStdString();
+
+  QStringList printed;
+  for (const QString stem : {"world", "small.v2"}) {
+    printed << out + "/" + stem + ".png" << out + "/" + stem + ".json";
+    for (int k = 0; k < 6; ++k) printed << out + QStringLiteral("/%1_0%2.png").arg(stem).arg(k);
+  }
+  EXPECT_EQ(run.out, printed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), printed.size());
+  for (const int k : {0, 2}) {
+    SCOPED_TRACE(sprites[k].toStdString());
+    RotationExport request;
+    request.spritePath = sprites[k];
+    request.turns = RotationTurns(6, 0, true);
+    request.zoomPercent = 150;
+    QTemporaryDir scratch;
+    const QString stem = QFileInfo(sprites[k]).completeBaseName();
+    EXPECT_EQ(QImage(out + "/" + stem + ".png"), ExpectedSheet(request, scratch));
+  }
+}
+
+// Every file is the same for any number of threads given.
+TEST_F(ExportCommandLineTest, AnyNumberOfJobsWritesTheSameFiles) {
+  std::map<QString, QByteArray> first;
+  for (const char* jobs : {"1", "3", "16"}) {
+    SCOPED_TRACE(jobs);
+    const QString folder = QStringLiteral("jobs") + QString::fromLatin1(jobs);
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(folder));
+    const ProgramRun run = Export({"--export-rotations", "24", "--zoom", "300", "--frames", "--jobs", jobs,
+                                   "--output", Path(folder + "/spin.png"), DefaultSprite()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(Path(folder)).entryList(QDir::Files)) files[name] = ReadBytes(Path(folder + "/" + name));
+    EXPECT_EQ(files.size(), 26u);
+    if (first.empty()) first = files;
+    EXPECT_EQ(files, first);
   }
 }
 

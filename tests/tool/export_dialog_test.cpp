@@ -397,9 +397,11 @@ TEST_F(ExportDialogTest, CancelInTheProgressWindowWritesNothing) {
   QTest::keyClick(fileNameBox(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   dialog = shownDialog();
   ASSERT_TRUE(dialog);
-  // A full turn at a large zoom takes seconds, far longer than the progress window waits.
+  // A full turn at a large zoom with a file a frame takes longer than the progress window waits,
+  // on every core too.
   field<ExportNumberField>(dialog, "frames")->setNumber(360);
   field<ExportNumberField>(dialog, "zoom")->setNumber(400);
+  field<QCheckBox>(dialog, "writeFrames")->setChecked(true);
   Answer<QProgressDialog> progress([](QProgressDialog* shown) {
     EXPECT_TRUE(shown->isModal());
     auto* cancel = shown->findChild<QPushButton*>();

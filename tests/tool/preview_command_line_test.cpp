@@ -148,7 +148,7 @@ TEST(DocumentationPreview, ShowsTheCellsOfTheSheetTurning) {
   EXPECT_EQ(read.durations, std::vector<double>(16, 80));
 
   // The default sprite has thousands of colours: the GIF's 255 stand near them.
-  EXPECT_TRUE(NearColours(read.images, SheetCells(sheet, folder.filePath(QStringLiteral("sheet.json"))), 64, 6));
+  EXPECT_TRUE(NearColours(read.images, SheetCells(sheet, folder.filePath(QStringLiteral("sheet.json"))), 20, 4));
 
   const QString documentation = qEnvironmentVariable("ROTAMARK_SCREENSHOTS");
   if (!documentation.isEmpty()) {

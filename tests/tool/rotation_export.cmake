@@ -4,7 +4,7 @@ rotamark_test(rotation_turns_test
 
 rotamark_test(export_command_line_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_command_line_test.cpp
-  LIBS tool_test_support protected_folder qt_test_main)
+  LIBS tool_test_support protected_folder fault_fixtures qt_test_main)
 # The test runs the built program.
 add_dependencies(export_command_line_test rotamark)
 
