@@ -8,6 +8,7 @@
 
 #include "canvas/bmp_reader.h"
 #include "canvas/canvas_engine.h"
+#include "canvas/draw_target.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

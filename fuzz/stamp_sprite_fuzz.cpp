@@ -3,7 +3,8 @@
 // file holds the call must end as a stamp does: rectangles given, the canvas's size and drawing
 // modes as they were, and a square whose side is the scaled image's diagonal plus about 6 pixels.
 // Whatever the fast PNG and JPEG decoders give must be Qt's pixels, and a part of a JPEG image
-// decoded alone the whole decode's pixels there.
+// decoded alone the whole decode's pixels there. A PNG file the fast decoder refuses for what libpng
+// refuses as well decodes in no way.
 #include <QApplication>
 #include <QByteArrayView>
 #include <QColorSpace>
@@ -84,7 +85,13 @@ void CheckDecodersAgree(const QString& path, const std::uint8_t* data, std::size
   const QByteArrayView bytes(data, static_cast<qsizetype>(size));
   const bool jpeg = bytes.startsWith("\xFF\xD8\xFF");
   if (!jpeg && !bytes.startsWith("\x89PNG\r\n\x1A\n")) return;
-  const QImage fast = SpriteFile(path).Decode().value_or(QImage());
+  SpriteFile file(path);
+  const QImage fast = file.Decode().value_or(QImage());
+  // What the fast PNG decoder refuses as libpng refuses it is never given to Qt: nothing decodes.
+  const std::optional<FastRefusal> refusal = file.FastDecoderRefusal();
+  const bool libpngRefusesToo = refusal == FastRefusal::kChunkCut || refusal == FastRefusal::kUnknownCritical ||
+                                refusal == FastRefusal::kNoPalette;
+  FUZZ_CHECK(!libpngRefusesToo || fast.isNull(), path + QStringLiteral(": a file libpng refuses decoded"));
   const QImage qt = Untagged(ConvertedForScaling(SpriteFile(path).DecodeWithQt().value_or(QImage())));
   if (qt.isNull() && (jpeg || QtMisreadsPng(bytes))) return;
   FUZZ_CHECK(Untagged(ConvertedForScaling(fast)) == qt, path + QStringLiteral(": the fast decoder differs from Qt's"));
