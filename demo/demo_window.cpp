@@ -1,12 +1,9 @@
 #include "demo/demo_window.h"
 
-#include <optional>
-
 #include "artwork/icon_resources.h"
 #include "canvas/canvas_control.h"
 #include "canvas/canvas_engine.h"
 #include "demo/demo_state.h"
-#include "platform/beep.h"
 #include "platform/controls.h"
 #include "platform/dialog_window.h"
 #include "platform/perf_counter.h"

@@ -7,7 +7,6 @@
 #include "common/number_text.h"
 #include "common/program_path.h"
 #include "common/text_value.h"
-#include "platform/beep.h"
 #include "platform/dialog_window.h"
 #include "render/sprite_problem_report.h"
 #include "render/stamp_sprite.h"
