@@ -25,3 +25,8 @@ ExportNames NamesForExport(const QString& output, int frames, bool writeSheet, b
   }
   return names;
 }
+
+QString NamedBeside(const QString& path, const QString& ending) {
+  const QFileInfo info(path);
+  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + ending;
+}

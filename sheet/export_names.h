@@ -27,3 +27,7 @@ struct ExportNames {
 // `output` is the sheet's path; a ".png" ending (of any case) is what NAME stops before.
 ExportNames NamesForExport(const QString& output, int frames, bool writeSheet, bool writeFrames,
                            const std::vector<DescriptionFormat>& formats = {DescriptionFormat::kJsonArray});
+
+// The absolute path beside `path` named after its name up to the last suffix, with `ending`
+// added: "sprites/world.png" and "-sheet.png" give ".../sprites/world-sheet.png".
+QString NamedBeside(const QString& path, const QString& ending);

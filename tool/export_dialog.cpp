@@ -16,6 +16,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_system.h"
 #include "sheet/colour_text.h"
+#include "sheet/export_names.h"
 #include "tool/dialog_offsets.h"
 #include "tool/export_number_field.h"
 #include "tool/preview_fields.h"
@@ -35,10 +36,6 @@ QString& LastOutput() {
   return output;
 }
 
-QString SheetBesideSprite(const QString& sprite) {
-  const QFileInfo info(sprite);
-  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-sheet.png");
-}
 
 template <typename Field>
 Field* Named(Field* field, const char* name) {
@@ -67,7 +64,7 @@ ExportRotationsDialog::ExportRotationsDialog(QWidget* owner)
       padding_(Named(new ExportNumberField(QStringLiteral("The padding"), kMinExportPadding, kMaxExportPadding, 0, 0),
                      "padding")),
       powerOfTwo_(Named(new QCheckBox(QStringLiteral("Sides as powers of two")), "powerOfTwo")),
-      output_(Named(new QLineEdit(LastOutput().isEmpty() ? SheetBesideSprite(toolState.spritePath) : LastOutput()),
+      output_(Named(new QLineEdit(LastOutput().isEmpty() ? NamedBeside(toolState.spritePath, QStringLiteral("-sheet.png")) : LastOutput()),
                     "output")),
       writeSheet_(Named(new QCheckBox(QStringLiteral("Sheet")), "writeSheet")),
       writeFrames_(Named(new QCheckBox(QStringLiteral("Separate frames")), "writeFrames")),

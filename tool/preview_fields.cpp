@@ -1,11 +1,11 @@
 #include "tool/preview_fields.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "sheet/export_names.h"
 #include "tool/export_number_field.h"
 
 namespace {
@@ -20,11 +20,6 @@ struct PreviewChoice {
 PreviewChoice& LastChoice() {
   static PreviewChoice choice;
   return choice;
-}
-
-QString PreviewBeside(const QString& output) {
-  const QFileInfo info(output);
-  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-preview.gif");
 }
 
 // "a note" as the dialog shows it: "A note."
@@ -46,7 +41,7 @@ PreviewFields::PreviewFields(const QString& output, QWidget* dialog)
   note_->setObjectName(QStringLiteral("previewNote"));
   note_->setWordWrap(true);
   write_->setChecked(LastChoice().write);
-  file_->setText(followsOutput_ ? PreviewBeside(output) : LastChoice().file);
+  file_->setText(followsOutput_ ? NamedBeside(output, QStringLiteral("-preview.gif")) : LastChoice().file);
   connect(file_, &QLineEdit::textEdited, this, [this] { followsOutput_ = false; });
   for (QLineEdit* field : {file_, static_cast<QLineEdit*>(frameMs_)}) {
     connect(field, &QLineEdit::textChanged, this, &PreviewFields::Update);
@@ -63,7 +58,7 @@ void PreviewFields::AddRowsTo(QFormLayout& form) {
 }
 
 void PreviewFields::FollowOutput(const QString& output) {
-  if (followsOutput_) file_->setText(PreviewBeside(output));
+  if (followsOutput_) file_->setText(NamedBeside(output, QStringLiteral("-preview.gif")));
 }
 
 void PreviewFields::AddTo(RotationExport& request) const {
