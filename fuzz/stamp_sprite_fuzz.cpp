@@ -9,7 +9,6 @@
 #include <QByteArrayView>
 #include <QColorSpace>
 #include <QFile>
-#include <QImageReader>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,11 +49,11 @@ QString Shown(const StampRect& r) {
 
 // Whether the image size that the file's header claims, scaled by `zoom`, keeps every rectangle
 // coordinate far inside 32 bits; beyond that the rectangles wrap around, as they are meant to.
+// The size is the one the stamp reads: asking Qt directly would hand libpng files it is never
+// given, such as one whose text chunk claims a gigabyte.
 bool RectanglesCannotWrap(const QString& path, int zoom) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  const QSize claimed = reader.size();
-  const long long largest = claimed.isValid() ? std::max(claimed.width(), claimed.height()) : 0;
+  const QSize claimed = SpriteFile(path).HeaderSize();
+  const long long largest = std::max(claimed.width(), claimed.height());
   return largest * std::abs(zoom) / 100 < (1LL << 28);
 }
 
