@@ -9,8 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "sheet/deflate_blocks.h"
 #include "sheet/parallel_jobs.h"
 
 namespace {
@@ -172,39 +175,14 @@ struct DeflatedStripe {
 
 // Makes the complete raw deflate stream in `stripe` one that more deflate data may follow: the
 // last block is no longer marked the last, and an empty stored block, as a sync flush of zlib
-// writes it, brings the end to a byte boundary. The blocks are found by inflating the stream, whose
-// output is not kept; false when it does not inflate.
+// writes it, brings the end to a byte boundary. False when the stream is not well formed.
 bool OpenTheEnd(QByteArray& stripe) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -15) != Z_OK) return false;
-  auto* const start = reinterpret_cast<Bytef*>(stripe.data());
-  stream.next_in = start;
-  stream.avail_in = static_cast<uInt>(stripe.size());
-  Bytef* header = start;  // the byte that holds the bit marking the current block the last
-  Bytef mark = 1;         // that bit
-  std::vector<Bytef> discarded(1 << 16);
-  int status = Z_OK;
-  while (status == Z_OK) {
-    stream.next_out = discarded.data();
-    stream.avail_out = static_cast<uInt>(discarded.size());
-    const bool lastBlock = (*header & mark) != 0;
-    status = inflate(&stream, Z_BLOCK);
-    if (status != Z_OK && status != Z_STREAM_END) break;
-    if ((stream.data_type & 128) == 0 || stream.next_in == start) continue;  // within a block
-    if (lastBlock) {
-      *header &= static_cast<Bytef>(~mark);
-      break;
-    }
-    const int unused = stream.data_type & 7;  // bits left in the last byte read, where the next header starts
-    header = unused == 0 ? stream.next_in : stream.next_in - 1;
-    mark = static_cast<Bytef>(unused == 0 ? 1 : 0x100 >> unused);
-  }
-  const int unused = stream.data_type & 7;
-  const bool ended = status == Z_STREAM_END || (status == Z_OK && (stream.data_type & 128) != 0);
-  const qsizetype used = stream.next_in - start;
-  inflateEnd(&stream);
-  if (!ended || used != stripe.size()) return false;
-  if (unused < 3) stripe.append('\0');  // the stored block's three header bits do not fit
+  const std::optional<DeflateBlocks> blocks = FindDeflateBlocks(
+      std::span(reinterpret_cast<const std::uint8_t*>(stripe.constData()), static_cast<std::size_t>(stripe.size())));
+  if (!blocks || (blocks->endBit + 7) / 8 != static_cast<std::size_t>(stripe.size())) return false;
+  stripe[static_cast<qsizetype>(blocks->lastBlockBit / 8)] &= static_cast<char>(~(1u << blocks->lastBlockBit % 8));
+  const std::size_t unused = (8 - blocks->endBit % 8) % 8;  // bits after the stream in its last byte
+  if (unused < 3) stripe.append('\0');                        // the stored block's three header bits do not fit
   stripe.append(kEmptyStoredBlockLength, 4);
   return true;
 }
