@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -158,13 +159,20 @@ QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype a
 // side, each on its own, and joined into one zlib stream. Below it the rows are one stream.
 constexpr std::size_t kStripedFromBytes = 8 << 20;
 constexpr std::size_t kStripeBytes = 4 << 20;
-// The filter and level of the stripes: on full-turn sheets of the default sprite at zoom 400 and
-// of a smooth-shaded disc of 256 x 256 at zoom 100, the fastest that make files within 4% of the
-// same pixels saved by zlib at level 6 with a filter chosen for each row. The row above, which
-// suits the zoomed sprite best, leaves the disc's gradients 17% larger at this level; level 3 of
-// the left neighbour makes both 5 to 10% larger.
-constexpr std::uint8_t kStripeFilter = kSubFilter;
-constexpr int kStripeLevel = 4;
+// How the stripes are filtered and deflated, chosen once for the picture. On full-turn sheets the
+// left neighbour at level 4 saves a smooth-shaded disc within 2% of the same pixels saved by zlib
+// at level 6 with a filter chosen for each row, where the row above leaves its gradients 18%
+// larger; the row above at level 2 deflates the turns of an enlarged sprite in three quarters of
+// the time, into a file as small.
+struct StripeCoding {
+  std::uint8_t filter;
+  int level;
+};
+constexpr StripeCoding kShadedCoding{kSubFilter, 4};
+constexpr StripeCoding kBlockyCoding{kUpFilter, 2};
+// The coding is the one that deflates bands of rows spread over the picture the smaller.
+constexpr int kSampleBands = 8;
+constexpr std::size_t kSampleBandBytes = 128 << 10;
 constexpr char kStripedZlibHeader[] = "\x78\x5E";  // deflate, 32 KiB window, a fast level
 constexpr char kEmptyStoredBlockLength[] = "\x00\x00\xFF\xFF";
 
@@ -188,13 +196,13 @@ bool OpenTheEnd(QByteArray& stripe) {
 }
 
 // Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream.
-DeflatedStripe DeflateStripe(const QImage& argb, int first, int end) {
+DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCoding coding) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t size = (end - first) * rowBytes;
   const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[size]);
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kStripeLevel));
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(coding.level));
   if (!rows || !compressor) return {};
-  FilterRows(argb, first, end, rowBytes, kStripeFilter, rows.get());
+  FilterRows(argb, first, end, rowBytes, coding.filter, rows.get());
   DeflatedStripe stripe;
   QByteArray bytes = UnwrittenBytes(static_cast<qsizetype>(libdeflate_deflate_compress_bound(compressor.get(), size)));
   if (bytes.isEmpty()) return {};
@@ -207,6 +215,22 @@ DeflatedStripe DeflateStripe(const QImage& argb, int first, int end) {
   return stripe;
 }
 
+// The coding of the two that deflates the sample bands of `argb` the smaller, tried on two threads.
+StripeCoding StripeCodingFor(const QImage& argb, int jobs) {
+  const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
+  const std::size_t fitting = std::min<std::size_t>(kSampleBandBytes / rowBytes, argb.height() / kSampleBands);
+  const int bandRows = static_cast<int>(std::max<std::size_t>(1, fitting));
+  const std::array<StripeCoding, 2> codings = {kShadedCoding, kBlockyCoding};
+  std::array<qsizetype, 2> sizes{};
+  RunInParallel(2, jobs, [&](int k, int) {
+    for (int band = 0; band < kSampleBands; ++band) {
+      const int first = static_cast<int>(static_cast<long long>(argb.height()) * (2 * band + 1) / (2 * kSampleBands));
+      sizes[k] += DeflateStripe(argb, first, std::min(argb.height(), first + bandRows), codings[k]).bytes.size();
+    }
+  });
+  return sizes[1] <= sizes[0] ? kBlockyCoding : kShadedCoding;
+}
+
 // The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, in a new
 // array after `before` bytes and with `after` bytes of room behind; sets `deflated` to its size.
 QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after,
@@ -215,8 +239,9 @@ QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before
   const int stripeRows = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / rowBytes));
   const int count = (argb.height() + stripeRows - 1) / stripeRows;
   std::vector<DeflatedStripe> stripes(static_cast<std::size_t>(count));
+  const StripeCoding coding = StripeCodingFor(argb, jobs);
   RunInParallel(count, jobs, [&](int k, int) {
-    stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows));
+    stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows), coding);
   });
   qsizetype total = 2 + 4;  // the header and the Adler-32 of the whole
   for (const DeflatedStripe& stripe : stripes) {
