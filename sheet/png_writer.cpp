@@ -243,26 +243,28 @@ QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before
   RunInParallel(count, jobs, [&](int k, int) {
     stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows), coding);
   });
-  qsizetype total = 2 + 4;  // the header and the Adler-32 of the whole
-  for (const DeflatedStripe& stripe : stripes) {
-    if (stripe.bytes.isEmpty()) return {};
-    total += stripe.bytes.size();
+  std::vector<qsizetype> offsets(stripes.size() + 1, before + 2);  // where each stripe goes, after the header
+  for (int k = 0; k < count; ++k) {
+    if (stripes[k].bytes.isEmpty()) return {};
+    offsets[k + 1] = offsets[k] + stripes[k].bytes.size();
   }
+  const qsizetype total = offsets[count] + 4 - before;  // with the Adler-32 of the whole
   QByteArray out = UnwrittenBytes(before + total + after);
   if (out.isEmpty()) return {};
-  char* at = out.data() + before;
-  std::memcpy(at, kStripedZlibHeader, 2);
-  at += 2;
+  std::memcpy(out.data() + before, kStripedZlibHeader, 2);
+  // Copied side by side, so that the new array's memory is first touched on every thread; each
+  // stripe is given back at once, so that the file and all stripes are not held together.
+  RunInParallel(count, jobs, [&](int k, int) {
+    QByteArray& bytes = stripes[k].bytes;
+    std::memcpy(out.data() + offsets[k], bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    bytes = QByteArray();
+  });
   uLong adler = 1;
   for (int k = 0; k < count; ++k) {
-    DeflatedStripe& stripe = stripes[k];
-    std::memcpy(at, stripe.bytes.constData(), static_cast<std::size_t>(stripe.bytes.size()));
-    at += stripe.bytes.size();
     const std::size_t size = (std::min(argb.height(), (k + 1) * stripeRows) - k * stripeRows) * rowBytes;
-    adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(size));
-    stripe.bytes = QByteArray();  // given back at once, so that the file and all stripes are not held together
+    adler = adler32_combine(adler, stripes[k].adler, static_cast<z_off_t>(size));
   }
-  PutBig32(static_cast<std::uint32_t>(adler), at);
+  PutBig32(static_cast<std::uint32_t>(adler), out.data() + offsets[count]);
   deflated = total;
   return out;
 }
