@@ -99,7 +99,11 @@ TemporaryFile::~TemporaryFile() {
 }
 
 bool TemporaryFile::fill(const QByteArray& bytes, mode_t mode) {
-  return ::fchmod(fd_, mode) == 0 && WriteAll(fd_, bytes) && ::fsync(fd_) == 0;
+  return fill([&bytes](int fd) { return WriteAll(fd, bytes); }, mode);
+}
+
+bool TemporaryFile::fill(const std::function<bool(int fd)>& write, mode_t mode) {
+  return ::fchmod(fd_, mode) == 0 && write(fd_) && ::fsync(fd_) == 0;
 }
 
 bool TemporaryFile::placeAt(const QByteArray& target) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 
 #include <sys/types.h>
 
@@ -27,6 +28,9 @@ class TemporaryFile {
   // Gives the file the permission bits `mode`, writes `bytes` and flushes them to the disk.
   // False, with errno set, when any step fails.
   bool fill(const QByteArray& bytes, mode_t mode);
+  // The same with what `write` writes to the file's descriptor from its start instead of `bytes`;
+  // `write` returns false, with errno set, when it fails.
+  bool fill(const std::function<bool(int fd)>& write, mode_t mode);
   // Renames the file onto `target`; from then on closing leaves it there.
   bool placeAt(const QByteArray& target);
 

@@ -91,7 +91,8 @@ QString PrepareWrite(const FileToWrite& file, std::vector<Change>& changes) {
   if (target.path.isEmpty()) return Problem("write", file.path, target.problem);
   RemoveLeftovers(target.path);
   TemporaryFile temporary(FolderOf(target.path));
-  if (!temporary.valid() || !temporary.fill(file.bytes, target.exists ? target.mode : NewFileMode())) {
+  const mode_t mode = target.exists ? target.mode : NewFileMode();
+  if (!temporary.valid() || !(file.write ? temporary.fill(file.write, mode) : temporary.fill(file.bytes, mode))) {
     return Problem("write", file.path, Reason(errno));
   }
   changes.push_back({file.path, target.path, std::move(temporary), target.exists, {}, false, false});

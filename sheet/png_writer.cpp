@@ -1,19 +1,26 @@
 #include "sheet/png_writer.h"
 
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "platform/temporary_file.h"
 #include "sheet/deflate_blocks.h"
 #include "sheet/parallel_jobs.h"
 
@@ -127,30 +134,109 @@ void WriteHead(QSize size, char* out) {
   FrameChunk(header, kHeaderBytes);
 }
 
-// IDAT's type and frame around the `deflated` bytes at kDataAt, then IEND; returns the file's size.
-qsizetype WriteTail(qsizetype deflated, char* out) {
-  std::memcpy(out + kDataChunkAt + 4, "IDAT", 4);
-  FrameChunk(out + kDataChunkAt, deflated);
-  char* end = out + kDataAt + deflated + 4;
-  std::memcpy(end + 4, "IEND", 4);
-  FrameChunk(end, 0);
-  return kDataAt + deflated + kBytesAfterData;
+// Appends `size` bytes to `out`; false when memory runs out, which Qt reports by throwing.
+bool AppendTo(QByteArray& out, const char* bytes, std::size_t size) {
+  try {
+    out.append(bytes, static_cast<qsizetype>(size));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
-// The deflated rows of `argb` in a new array, after `before` bytes left for what goes in front
-// of them and with `after` bytes of room behind; sets `deflated` to their number. Empty when
-// memory runs out.
-QByteArray DeflateRowsWithRoom(const QImage& argb, qsizetype before, qsizetype after, qsizetype& deflated) {
+// Takes the bytes of a zlib stream, or of a file, in order as they are made.
+using ByteTaker = std::function<bool(const char* bytes, std::size_t size)>;
+
+// Where the bytes of a PNG file go: appended in order, and the data chunk's length, known only at
+// the end, put back at its place.
+class PngSink {
+ public:
+  virtual ~PngSink() = default;
+  virtual bool Append(const char* bytes, std::size_t size) = 0;
+  virtual bool PutAt(qsizetype offset, const char* bytes, std::size_t size) = 0;
+};
+
+class MemorySink : public PngSink {
+ public:
+  bool Append(const char* bytes, std::size_t size) override { return AppendTo(bytes_, bytes, size); }
+  bool PutAt(qsizetype offset, const char* bytes, std::size_t size) override {
+    std::memcpy(bytes_.data() + offset, bytes, size);
+    return true;
+  }
+  QByteArray& bytes() { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+// A file open for writing at its start. Stripes may be written from any thread, so the reason a
+// write failed is kept for the caller's thread.
+class FileSink : public PngSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+  bool Append(const char* bytes, std::size_t size) override {
+    return Kept(WriteAll(fd_, QByteArray::fromRawData(bytes, static_cast<qsizetype>(size))));
+  }
+  bool PutAt(qsizetype offset, const char* bytes, std::size_t size) override {
+    ssize_t put = -1;
+    do {
+      put = ::pwrite(fd_, bytes, size, offset);
+    } while (put < 0 && errno == EINTR);
+    if (put >= 0 && put != static_cast<ssize_t>(size)) errno = ENOSPC;
+    return Kept(put == static_cast<ssize_t>(size));
+  }
+  // errno of the write that failed, 0 when none did.
+  int error() const { return error_; }
+
+ private:
+  bool Kept(bool written) {
+    if (!written) error_ = errno;
+    return written;
+  }
+
+  int fd_;
+  int error_ = 0;
+};
+
+// The IDAT chunk's data as it goes out to the sink, after the head that leaves its length open.
+class DataChunkOut {
+ public:
+  explicit DataChunkOut(PngSink& sink) : sink_(sink) {}
+
+  bool Append(const char* bytes, std::size_t size) {
+    crc_ = static_cast<std::uint32_t>(libdeflate_crc32(crc_, bytes, size));
+    length_ += size;
+    return sink_.Append(bytes, size);
+  }
+  // The chunk's CRC and IEND after the data, and the data's length in its place.
+  bool Finish() {
+    char tail[kBytesAfterData];
+    PutBig32(crc_, tail);
+    std::memcpy(tail + 8, "IEND", 4);
+    FrameChunk(tail + 4, 0);
+    char length[4];
+    PutBig32(static_cast<std::uint32_t>(length_), length);
+    return sink_.Append(tail, kBytesAfterData) && sink_.PutAt(kDataChunkAt, length, 4);
+  }
+
+ private:
+  PngSink& sink_;
+  std::uint32_t crc_ = static_cast<std::uint32_t>(libdeflate_crc32(0, "IDAT", 4));
+  std::size_t length_ = 0;
+};
+
+// The zlib stream of the filtered rows of `argb` in one step, in a new array of room to spare; sets
+// `deflated` to its size. Empty when memory runs out.
+QByteArray DeflateRows(const QImage& argb, qsizetype& deflated) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t rawBytes = rowBytes * argb.height();
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kDeflateLevel));
   const std::unique_ptr<std::uint8_t[]> rows = FilteredRows(argb, rowBytes);
   if (!compressor || !rows) return {};
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-  QByteArray out = UnwrittenBytes(before + static_cast<qsizetype>(bound) + after);
+  QByteArray out = UnwrittenBytes(static_cast<qsizetype>(bound));
   if (out.isEmpty()) return {};
-  deflated = static_cast<qsizetype>(
-      libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, out.data() + before, bound));
+  deflated = static_cast<qsizetype>(libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, out.data(), bound));
   if (deflated == 0) return {};
   return out;
 }
@@ -231,63 +317,85 @@ StripeCoding StripeCodingFor(const QImage& argb, int jobs) {
   return sizes[1] <= sizes[0] ? kBlockyCoding : kShadedCoding;
 }
 
-// The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, in a new
-// array after `before` bytes and with `after` bytes of room behind; sets `deflated` to its size.
-QByteArray DeflateStripesWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after,
-                                  qsizetype& deflated) {
+// The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, to
+// `take`: each stripe as soon as it and those before it are done, from whichever thread is free
+// to pass it on, so that what `take` does with it overlaps the deflating of the others. False
+// when memory runs out or `take` fails.
+bool DeflateStripesTo(const QImage& argb, int jobs, const ByteTaker& take) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const int stripeRows = static_cast<int>(std::max<std::size_t>(1, kStripeBytes / rowBytes));
   const int count = (argb.height() + stripeRows - 1) / stripeRows;
-  std::vector<DeflatedStripe> stripes(static_cast<std::size_t>(count));
   const StripeCoding coding = StripeCodingFor(argb, jobs);
-  RunInParallel(count, jobs, [&](int k, int) {
-    stripes[k] = DeflateStripe(argb, k * stripeRows, std::min(argb.height(), (k + 1) * stripeRows), coding);
-  });
-  std::vector<qsizetype> offsets(stripes.size() + 1, before + 2);  // where each stripe goes, after the header
-  for (int k = 0; k < count; ++k) {
-    if (stripes[k].bytes.isEmpty()) return {};
-    offsets[k + 1] = offsets[k] + stripes[k].bytes.size();
-  }
-  const qsizetype total = offsets[count] + 4 - before;  // with the Adler-32 of the whole
-  QByteArray out = UnwrittenBytes(before + total + after);
-  if (out.isEmpty()) return {};
-  std::memcpy(out.data() + before, kStripedZlibHeader, 2);
-  // Copied side by side, so that the new array's memory is first touched on every thread; each
-  // stripe is given back at once, so that the file and all stripes are not held together.
-  RunInParallel(count, jobs, [&](int k, int) {
-    QByteArray& bytes = stripes[k].bytes;
-    std::memcpy(out.data() + offsets[k], bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    bytes = QByteArray();
-  });
+  std::vector<std::optional<DeflatedStripe>> finished(static_cast<std::size_t>(count));
+  std::mutex mutex;
+  int nextToTake = 0;
+  bool taking = false;  // whether a thread is passing stripes on
+  std::atomic<bool> failed{false};
   uLong adler = 1;
-  for (int k = 0; k < count; ++k) {
-    const std::size_t size = (std::min(argb.height(), (k + 1) * stripeRows) - k * stripeRows) * rowBytes;
-    adler = adler32_combine(adler, stripes[k].adler, static_cast<z_off_t>(size));
-  }
-  PutBig32(static_cast<std::uint32_t>(adler), out.data() + offsets[count]);
-  deflated = total;
-  return out;
+  // Passes on, in order, the finished stripes that are next; called with `lock` held.
+  const auto passOn = [&](std::unique_lock<std::mutex>& lock) {
+    for (taking = true; nextToTake < count && finished[nextToTake]; ++nextToTake) {
+      const DeflatedStripe stripe = *std::exchange(finished[nextToTake], std::nullopt);
+      const int first = nextToTake * stripeRows;
+      const std::size_t size = (std::min(argb.height(), first + stripeRows) - first) * rowBytes;
+      lock.unlock();
+      if (stripe.bytes.isEmpty() || !take(stripe.bytes.constData(), static_cast<std::size_t>(stripe.bytes.size()))) {
+        failed = true;
+      }
+      adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(size));
+      lock.lock();
+    }
+    taking = false;
+  };
+  if (!take(kStripedZlibHeader, 2)) return false;
+  RunInParallel(count, jobs, [&](int k, int) {
+    const int first = k * stripeRows;
+    DeflatedStripe stripe = failed ? DeflatedStripe{} : DeflateStripe(argb, first, std::min(argb.height(), first + stripeRows), coding);
+    std::unique_lock lock(mutex);
+    finished[k] = std::move(stripe);
+    if (!taking) passOn(lock);
+  });
+  char checksum[4];
+  PutBig32(static_cast<std::uint32_t>(adler), checksum);
+  return !failed && take(checksum, 4);
 }
 
-// The zlib stream of the filtered rows: in stripes for a large picture, else in one step.
-QByteArray DeflateWithRoom(const QImage& argb, int jobs, qsizetype before, qsizetype after, qsizetype& deflated) {
+// The zlib stream of the filtered rows to `take`: in stripes for a large picture, else in one step.
+bool DeflateRowsTo(const QImage& argb, int jobs, const ByteTaker& take) {
   const std::size_t rawBytes = (1 + 4 * static_cast<std::size_t>(argb.width())) * argb.height();
-  if (rawBytes > kStripedFromBytes) return DeflateStripesWithRoom(argb, jobs, before, after, deflated);
-  return DeflateRowsWithRoom(argb, before, after, deflated);
+  if (rawBytes > kStripedFromBytes) return DeflateStripesTo(argb, jobs, take);
+  qsizetype deflated = 0;
+  const QByteArray rows = DeflateRows(argb, deflated);
+  return !rows.isEmpty() && take(rows.constData(), static_cast<std::size_t>(deflated));
+}
+
+// The PNG file of `image` to `sink`; false when memory runs out or the sink fails.
+bool WritePngTo(const QImage& image, int jobs, PngSink& sink) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  if (argb.isNull()) return false;
+  char head[kDataAt] = {};
+  WriteHead(argb.size(), head);
+  std::memcpy(head + kDataChunkAt + 4, "IDAT", 4);
+  if (!sink.Append(head, kDataAt)) return false;
+  DataChunkOut data(sink);
+  return DeflateRowsTo(argb, jobs, [&](const char* bytes, std::size_t size) { return data.Append(bytes, size); }) &&
+         data.Finish();
 }
 
 }  // namespace
 
 QByteArray EncodePng(const QImage& image, int jobs) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  if (argb.isNull()) return {};
-  qsizetype deflated = 0;
-  QByteArray png = DeflateWithRoom(argb, jobs, kDataAt, kBytesAfterData, deflated);
-  if (png.isEmpty()) return {};
-  WriteHead(argb.size(), png.data());
-  png.resize(WriteTail(deflated, png.data()));
-  png.squeeze();
-  return png;
+  MemorySink sink;
+  if (!WritePngTo(image, jobs, sink)) return {};
+  sink.bytes().squeeze();
+  return sink.bytes();
+}
+
+bool WritePngFile(const QImage& image, int jobs, int fd) {
+  FileSink sink(fd);
+  if (WritePngTo(image, jobs, sink)) return true;
+  errno = sink.error() != 0 ? sink.error() : ENOMEM;  // no write failed: memory ran out
+  return false;
 }
 
 QByteArray PngHead(QSize size) {
@@ -298,11 +406,11 @@ QByteArray PngHead(QSize size) {
 
 QByteArray DeflatedPngRows(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  if (argb.isNull()) return {};
-  qsizetype deflated = 0;
-  QByteArray rows = DeflateWithRoom(argb, 1, 0, 0, deflated);
-  rows.resize(deflated);
-  return rows;
+  QByteArray rows;
+  const bool made = !argb.isNull() && DeflateRowsTo(argb, 1, [&](const char* bytes, std::size_t size) {
+    return AppendTo(rows, bytes, size);
+  });
+  return made ? rows : QByteArray();
 }
 
 void AppendPngChunk(QByteArray& file, const char* type, const QByteArray& data) {

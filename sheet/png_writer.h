@@ -1,5 +1,5 @@
 // Images as PNG files, fast enough for a sheet of hundreds of frames: 8-bit RGBA with straight
-// alpha, each row Up-filtered, the whole picture deflated into a single IDAT.
+// alpha, each row filtered, the whole picture deflated into a single IDAT.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +9,10 @@
 // other format as converted to it. Empty for a null image or when memory runs out. A large picture
 // is compressed on `jobs` threads, into the same bytes for any number.
 QByteArray EncodePng(const QImage& image, int jobs = 1);
+// The same bytes written to `fd`, a new file open for writing at its start, as they are made: a
+// large picture's compressed stripes go out while the next ones are compressed. False, with errno
+// set, when memory runs out (ENOMEM) or a write fails.
+bool WritePngFile(const QImage& image, int jobs, int fd);
 
 // The parts of a PNG file, for the kinds of PNG built on this one (animated PNG):
 // the signature and the IHDR chunk of an 8-bit RGBA picture of `size`;

@@ -186,7 +186,7 @@ class ExportWriter {
  private:
   // Turns the sprite and fills `files` with every file of the export, in the order of
   // ExportOutcome::written. A frames-only export encodes each frame as it is drawn, so that no
-  // sheet is ever made.
+  // sheet is ever made; the sheet is encoded as its file is written.
   bool Render(const TurnableSprite& sprite, std::vector<FileToWrite>& files, QString& problem) {
     std::vector<FileToWrite> frames;
     PreviewFrames previewFrames;
@@ -205,7 +205,8 @@ class ExportWriter {
       if (problem.isEmpty()) problem = frameProblem;
       return false;
     }
-    if (request_.writeSheet && !Add(files, names_.sheet, EncodePng(sheet->image, jobs_), problem)) return false;
+    const auto writeSheet = [image = sheet->image, jobs = jobs_](int fd) { return WritePngFile(image, jobs, fd); };
+    if (request_.writeSheet && !Queue(files, {names_.sheet, {}, writeSheet}, problem)) return false;
     const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
                                    sheet->layout,
                                    request_.turns,
@@ -272,7 +273,12 @@ class ExportWriter {
       problem = QStringLiteral("the images do not encode as PNG");
       return false;
     }
-    files.push_back({path, std::move(bytes)});
+    return Queue(files, {path, std::move(bytes)}, problem);
+  }
+
+  // Adds a file to the set and counts its step.
+  bool Queue(std::vector<FileToWrite>& files, FileToWrite file, QString& problem) {
+    files.push_back(std::move(file));
     if (progress_.Step()) return true;
     problem = ProgressSteps::CancelledReason();
     return false;

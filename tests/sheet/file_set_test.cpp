@@ -66,6 +66,26 @@ TEST_F(FileSetTest, WritesTheFilesAndRemovesTheOthers) {
   EXPECT_EQ(EntriesOf(folder_.path()), (QStringList{"out.json", "out.png", "out_00.png", "out_01.png"}));
 }
 
+// A file written as it is made goes in place like the others; one whose writing fails half-way
+// (the disk full after part of it) leaves the earlier export as it was and says why.
+TEST_F(FileSetTest, AFileWrittenAsItIsMadeIsPartOfTheStep) {
+  WriteEarlierExport();
+  const auto writeThenFail = [](int fd) {
+    if (::write(fd, "half", 4) != 4) return false;
+    errno = ENOSPC;
+    return false;
+  };
+  std::vector<FileToWrite> files = Files({"out.json", "out_00.png"});
+  files.push_back({Path("out.png"), {}, writeThenFail});
+  EXPECT_EQ(WriteFileSet(files), QStringLiteral("cannot write %1: %2").arg(Path("out.png"), QString::fromLocal8Bit(std::strerror(ENOSPC))));
+  ExpectEarlierExport();
+
+  files.back().write = [](int fd) { return ::write(fd, "made", 4) == 4; };
+  EXPECT_EQ(WriteFileSet(files), QString());
+  EXPECT_EQ(ReadBytes(Path("out.png")), QByteArray("made"));
+  EXPECT_EQ(ReadBytes(Path("out.json")), QByteArray("new out.json"));
+}
+
 TEST_F(FileSetTest, ARemovalThatIsAFolderChangesNothing) {
   WriteEarlierExport();
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("out_09.png")));

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -172,6 +174,16 @@ TEST_P(PngWriterRoundTrip, GivesTheSameBytesOnAnyNumberOfThreads) {
   for (int jobs : {2, 3, 16}) EXPECT_EQ(EncodePng(source_, jobs), one) << jobs << " threads";
 }
 
+// Written to a file as it is made, the picture is the same file, byte for byte.
+TEST_P(PngWriterRoundTrip, IsTheSameFileWrittenAsItIsMade) {
+  const QString path = folder_.filePath(QStringLiteral("streamed.png"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(WritePngFile(source_, 3, file.handle()));
+  file.close();
+  EXPECT_EQ(ReadBytes(path), ReadBytes(path_));
+}
+
 TEST_P(PngWriterRoundTrip, HoldsOneIdatOfNonInterlacedRgba) {
   const ChunkList chunks = ListChunks(ReadBytes(path_));
   EXPECT_EQ(chunks.types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
@@ -182,5 +194,19 @@ INSTANTIATE_TEST_SUITE_P(Images, PngWriterRoundTrip, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ImageCase>& param) { return std::string(param.param.name); });
 
 TEST(PngWriter, NullImageGivesNoFile) { EXPECT_TRUE(EncodePng(QImage()).isEmpty()); }
+
+// A disk that fills up fails the write with its reason, for a picture in one stream and for one
+// whose stripes are written from other threads.
+TEST(PngWriter, AFullDiskFailsTheWriteWithItsReason) {
+  QFile full(QStringLiteral("/dev/full"));
+  ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  for (const QSize size : {QSize(40, 30), QSize(2000, 1500)}) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(0xFF336699);
+    errno = 0;
+    EXPECT_FALSE(WritePngFile(image, 4, full.handle())) << size.width();
+    EXPECT_EQ(errno, ENOSPC) << size.width();
+  }
+}
 
 }  // namespace
