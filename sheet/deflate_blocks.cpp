@@ -54,24 +54,46 @@ class BitReader {
 };
 
 constexpr int kLongestCode = 15;
-constexpr int kSymbolBits = 9;  // a table entry holds its symbol below its code's length
+constexpr int kFastBits = 10;   // codes up to this long are found in a table small enough to stay cached
+constexpr int kSymbolBits = 9;  // a table entry holds its symbol below the bits it takes
 
-// A prefix code read through a table of every `bits`-bit sequence the stream may show next; each
-// entry holds the symbol and the length of the code that sequence starts with, or 0 when no code
-// does.
+constexpr int kEndOfBlock = 256;
+constexpr int kLengthSymbols = 286;
+constexpr int kDistanceSymbols = 30;
+
+// The extra bits that follow each symbol's code, whose values a walk over the blocks never needs.
+using ExtraBits = std::array<std::uint8_t, 288>;
+constexpr ExtraBits kNoExtraBits{};
+constexpr ExtraBits kLiteralExtraBits = [] {
+  constexpr std::array<std::uint8_t, 29> kLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  ExtraBits bits{};
+  for (std::size_t k = 0; k < kLengthExtraBits.size(); ++k) bits[kEndOfBlock + 1 + k] = kLengthExtraBits[k];
+  return bits;
+}();
+constexpr ExtraBits kDistanceExtraBits = [] {
+  ExtraBits bits{};
+  for (int k = 4; k < kDistanceSymbols; ++k) bits[k] = static_cast<std::uint8_t>(k / 2 - 1);
+  return bits;
+}();
+
+// A prefix code read through tables of what the next bits of the stream start with; each entry
+// holds the symbol and the bits its code and extra bits take, or 0 when no code starts there.
 struct PrefixCode {
-  std::vector<std::uint16_t> table;
+  std::array<std::uint16_t, 1 << kFastBits> fast{};  // the codes no longer than kFastBits
+  std::vector<std::uint16_t> table;                 // every code, by its first `bits` bits
   int bits = 0;
 
   // The code whose lengths are `lengths` (0 for a symbol without one), as the format assigns the
-  // codes; false for lengths no code has (more codes of a length than fit).
-  bool Build(std::span<const std::uint8_t> lengths) {
+  // codes, each followed by `extra` bits; false for lengths no code has (more codes of a length
+  // than fit).
+  bool Build(std::span<const std::uint8_t> lengths, const ExtraBits& extra) {
     std::array<int, kLongestCode + 1> count{};
     for (const std::uint8_t length : lengths) ++count[length];
     count[0] = 0;
-    bits = 0;
+    int longest = 0;
     for (int length = 1; length <= kLongestCode; ++length) {
-      if (count[length] > 0) bits = length;
+      if (count[length] > 0) longest = length;
     }
     std::array<std::uint32_t, kLongestCode + 2> next{};
     std::uint32_t code = 0;
@@ -80,26 +102,35 @@ struct PrefixCode {
       if (code + count[length] > (1u << length)) return false;
       next[length] = code;
     }
+    bits = longest > kFastBits ? longest : 0;  // without long codes the fast table is all there is
     table.assign(std::size_t{1} << bits, 0);
     for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
       const int length = lengths[symbol];
       if (length == 0) continue;
       const std::uint32_t reversed = Reversed(next[length]++, length);
-      const auto entry = static_cast<std::uint16_t>(symbol | length << kSymbolBits);
-      for (std::uint32_t at = reversed; at < table.size(); at += 1u << length) table[at] = entry;
+      const auto entry = static_cast<std::uint16_t>(symbol | (length + extra[symbol]) << kSymbolBits);
+      if (length <= kFastBits) Fill(fast, reversed, length, entry);
+      if (bits > 0) Fill(table, reversed, length, entry);
     }
     return true;
   }
 
-  // The next symbol, or -1 when the bits start no code; needs `bits` bits ready.
+  // The next symbol, its extra bits passed over, or -1 when the bits start no code; needs the
+  // longest code and its extra bits ready.
   int Read(BitReader& reader) const {
-    const std::uint16_t entry = table[reader.Peek(bits)];
+    std::uint16_t entry = fast[reader.Peek(kFastBits)];
+    if (entry == 0) entry = table[reader.Peek(bits)];
     if (entry == 0) return -1;
     reader.Skip(entry >> kSymbolBits);
     return entry & ((1 << kSymbolBits) - 1);
   }
 
  private:
+  // Puts `entry` wherever a table's index starts with the `length` bits of `reversed`.
+  template <typename Table>
+  static void Fill(Table& entries, std::uint32_t reversed, int length, std::uint16_t entry) {
+    for (std::uint32_t at = reversed; at < entries.size(); at += 1u << length) entries[at] = entry;
+  }
   static std::uint32_t Reversed(std::uint32_t code, int length) {
     std::uint32_t reversed = 0;
     for (int k = 0; k < length; ++k, code >>= 1) reversed = reversed << 1 | (code & 1);
@@ -107,27 +138,20 @@ struct PrefixCode {
   }
 };
 
-constexpr int kEndOfBlock = 256;
-constexpr int kLengthSymbols = 286;
-constexpr int kDistanceSymbols = 30;
-constexpr std::array<std::uint8_t, 29> kLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint8_t, 30> kDistanceExtraBits = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
 // Passes over the symbols of a block up to its end; false when they are not well formed.
 bool SkipSymbols(BitReader& reader, const PrefixCode& literals, const PrefixCode& distances) {
   for (;;) {
     reader.Refill();  // 15 + 5 + 15 + 13 bits at most until the next symbol
     if (reader.Overran()) return false;  // zeros past the end may read as symbols forever
     const int symbol = literals.Read(reader);
-    if (symbol < 0 || symbol >= kLengthSymbols) return false;
-    if (symbol < kEndOfBlock) continue;
+    if (symbol < kEndOfBlock) {
+      if (symbol < 0) return false;
+      continue;
+    }
     if (symbol == kEndOfBlock) return !reader.Overran();
-    reader.Skip(kLengthExtraBits[symbol - kEndOfBlock - 1]);
+    if (symbol >= kLengthSymbols) return false;
     const int distance = distances.Read(reader);
     if (distance < 0 || distance >= kDistanceSymbols) return false;
-    reader.Skip(kDistanceExtraBits[distance]);
   }
 }
 
@@ -152,8 +176,8 @@ bool SkipFixedBlock(BitReader& reader) {
     std::array<std::uint8_t, 32> distanceLengths{};
     distanceLengths.fill(5);
     std::array<PrefixCode, 2> built;
-    built[0].Build(literalLengths);
-    built[1].Build(distanceLengths);
+    built[0].Build(literalLengths, kLiteralExtraBits);
+    built[1].Build(distanceLengths, kDistanceExtraBits);
     return built;
   }();
   return SkipSymbols(reader, codes[0], codes[1]);
@@ -188,12 +212,15 @@ bool SkipDynamicBlock(BitReader& reader) {
   std::array<std::uint8_t, 19> lengthCodeLengths{};
   for (std::uint32_t k = 0; k < lengthCodeCount; ++k) lengthCodeLengths[kLengthCodeOrder[k]] = static_cast<std::uint8_t>(reader.Take(3));
   PrefixCode lengthCode;
-  if (!lengthCode.Build(lengthCodeLengths) || lengthCode.bits == 0) return false;
+  if (!lengthCode.Build(lengthCodeLengths, kNoExtraBits)) return false;
   std::array<std::uint8_t, 288 + 32> lengths{};
   const std::span<std::uint8_t> both(lengths.data(), literalCount + distanceCount);
   if (!ReadCodeLengths(reader, lengthCode, both) || lengths[kEndOfBlock] == 0) return false;
   PrefixCode literals, distances;
-  if (!literals.Build(both.first(literalCount)) || !distances.Build(both.subspan(literalCount))) return false;
+  if (!literals.Build(both.first(literalCount), kLiteralExtraBits) ||
+      !distances.Build(both.subspan(literalCount), kDistanceExtraBits)) {
+    return false;
+  }
   return SkipSymbols(reader, literals, distances);
 }
 
