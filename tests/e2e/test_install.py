@@ -136,9 +136,15 @@ class InstallTest(E2ETestCase):
             page_text = result.stdout.replace("\u2212", "-").replace("\u2010", "-")
             self.assertRegex(page_text, r"NAME\s+%s - " % name)
             help_text = run(os.path.join(self.programs, name), "--help")
-            for option in sorted(set(re.findall(r"(?<![\w-])--?[a-z][a-z-]*", help_text))):
+            help_options = set(re.findall(r"(?<![\w-])--?[a-z?][a-z-]*", help_text))
+            for option in sorted(help_options):
                 self.assertRegex(page_text, r"(?<![\w-])%s(?![\w-])" % re.escape(option),
                                  "%s --help names %s, its man page does not" % (name, option))
+            # The entries of the page's OPTIONS section, such as "       -h, --help, -?".
+            options_section = re.split(r"\n(?=\S)", page_text.split("\nOPTIONS\n", 1)[1], maxsplit=1)[0]
+            for entry in re.findall(r"^ {7}(-.*)$", options_section, re.MULTILINE):
+                for option in (words.split()[0] for words in entry.split(", ")):
+                    self.assertIn(option, help_options, "%s's man page names %s, --help does not" % (name, option))
 
     def test_rotamark_started_elsewhere_keeps_its_files_beside_the_program(self):
         elsewhere = tempfile.TemporaryDirectory(prefix="rotamark-e2e-cwd-")
