@@ -37,7 +37,8 @@ std::optional<std::size_t> BytesZlibInflates(const std::uint8_t* data, std::size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::optional<DeflateBlocks> found = FindDeflateBlocks({data, size});
   if (found) {
-    FUZZ_CHECK(found->lastBlockBit < found->endBit && found->endBit <= 8 * size, QStringLiteral("blocks outside the bytes"));
+    FUZZ_CHECK(found->lastBlockBit < found->endBit && found->endBit <= 8 * size,
+               QStringLiteral("blocks outside the bytes"));
     const std::optional<DeflateBlocks> alone = FindDeflateBlocks({data, (found->endBit + 7) / 8});
     FUZZ_CHECK(alone && alone->lastBlockBit == found->lastBlockBit && alone->endBit == found->endBit,
                QStringLiteral("the bytes after the stream changed its blocks"));

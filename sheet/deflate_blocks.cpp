@@ -26,7 +26,9 @@ class BitReader {
       buffer_ |= std::uint64_t{next_ < bytes_.size() ? bytes_[next_] : std::uint8_t{0}} << held_;
     }
   }
-  std::uint32_t Peek(int count) const { return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1)); }
+  std::uint32_t Peek(int count) const {
+    return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1));
+  }
   void Skip(int count) {
     buffer_ >>= count;
     held_ -= static_cast<unsigned>(count);
@@ -81,7 +83,7 @@ constexpr ExtraBits kDistanceExtraBits = [] {
 // holds the symbol and the bits its code and extra bits take, or 0 when no code starts there.
 struct PrefixCode {
   std::array<std::uint16_t, 1 << kFastBits> fast{};  // the codes no longer than kFastBits
-  std::vector<std::uint16_t> table;                 // every code, by its first `bits` bits
+  std::vector<std::uint16_t> table;                  // every code, by its first `bits` bits
   int bits = 0;
 
   // The code whose lengths are `lengths` (0 for a symbol without one), as the format assigns the
@@ -141,7 +143,7 @@ struct PrefixCode {
 // Passes over the symbols of a block up to its end; false when they are not well formed.
 bool SkipSymbols(BitReader& reader, const PrefixCode& literals, const PrefixCode& distances) {
   for (;;) {
-    reader.Refill();  // 15 + 5 + 15 + 13 bits at most until the next symbol
+    reader.Refill();                     // 15 + 5 + 15 + 13 bits at most until the next symbol
     if (reader.Overran()) return false;  // zeros past the end may read as symbols forever
     const int symbol = literals.Read(reader);
     if (symbol < kEndOfBlock) {
@@ -195,7 +197,9 @@ bool ReadCodeLengths(BitReader& reader, const PrefixCode& lengthCode, std::span<
     }
     if (symbol == 16 && at == 0) return false;  // nothing to repeat
     const std::uint8_t value = symbol == 16 ? lengths[at - 1] : 0;
-    const std::size_t repeat = symbol == 16 ? 3 + reader.Take(2) : symbol == 17 ? 3 + reader.Take(3) : 11 + reader.Take(7);
+    const std::size_t repeat = symbol == 16   ? 3 + reader.Take(2)
+                               : symbol == 17 ? 3 + reader.Take(3)
+                                              : 11 + reader.Take(7);
     if (at + repeat > lengths.size()) return false;
     std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(at), repeat, value);
     at += repeat;
@@ -204,13 +208,14 @@ bool ReadCodeLengths(BitReader& reader, const PrefixCode& lengthCode, std::span<
 }
 
 bool SkipDynamicBlock(BitReader& reader) {
-  constexpr std::array<std::uint8_t, 19> kLengthCodeOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                                             11, 4, 12, 3, 13, 2, 14, 1, 15};
+  constexpr std::array<std::uint8_t, 19> kLengthCodeOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
   const std::uint32_t literalCount = 257 + reader.Take(5);
   const std::uint32_t distanceCount = 1 + reader.Take(5);
   const std::uint32_t lengthCodeCount = 4 + reader.Take(4);
   std::array<std::uint8_t, 19> lengthCodeLengths{};
-  for (std::uint32_t k = 0; k < lengthCodeCount; ++k) lengthCodeLengths[kLengthCodeOrder[k]] = static_cast<std::uint8_t>(reader.Take(3));
+  for (std::uint32_t k = 0; k < lengthCodeCount; ++k)
+    lengthCodeLengths[kLengthCodeOrder[k]] = static_cast<std::uint8_t>(reader.Take(3));
   PrefixCode lengthCode;
   if (!lengthCode.Build(lengthCodeLengths, kNoExtraBits)) return false;
   std::array<std::uint8_t, 288 + 32> lengths{};

@@ -24,7 +24,9 @@ Bytes Compressible(std::size_t size) {
   Bytes bytes(size);
   for (std::size_t k = 0; k < size; ++k) {
     const auto roll = random() % 100;
-    bytes[k] = roll < 60 && k >= 300 ? bytes[k - 1 - random() % 300] : roll < 90 ? 0 : static_cast<std::uint8_t>(random());
+    bytes[k] = roll < 60 && k >= 300 ? bytes[k - 1 - random() % 300]
+               : roll < 90           ? 0
+                                     : static_cast<std::uint8_t>(random());
   }
   return bytes;
 }
@@ -133,9 +135,9 @@ TEST(DeflateBlocks, StreamsThatAreNotDeflateAreRefused) {
   wrongComplement[3] ^= 0x10;  // the stored block's length no longer matches its complement
   const Bytes cases[] = {
       {},
-      {0x07},                  // a last block of the reserved type
-      {0x05},                  // a dynamic block without a code-length code
-      {0x03},                  // a fixed block whose end-of-block code lies past the bytes
+      {0x07},  // a last block of the reserved type
+      {0x05},  // a dynamic block without a code-length code
+      {0x03},  // a fixed block whose end-of-block code lies past the bytes
       wrongComplement,
   };
   for (const Bytes& stream : cases) EXPECT_FALSE(FindDeflateBlocks(stream).has_value()) << stream.size();
@@ -148,7 +150,8 @@ TEST(DeflateBlocks, ScrambledStreamsEndWithinTheirBytes) {
   std::minstd_rand random(3);
   for (int round = 0; round < 2000; ++round) {
     Bytes stream = original;
-    for (int flips = 0; flips < 3; ++flips) stream[random() % stream.size()] ^= static_cast<std::uint8_t>(1 << random() % 8);
+    for (int flips = 0; flips < 3; ++flips)
+      stream[random() % stream.size()] ^= static_cast<std::uint8_t>(1 << random() % 8);
     const std::optional<DeflateBlocks> found = FindDeflateBlocks(stream);
     EXPECT_TRUE(!found || found->endBit <= 8 * stream.size()) << round;
   }
