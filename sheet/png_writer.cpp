@@ -281,24 +281,40 @@ bool OpenTheEnd(QByteArray& stripe) {
   return true;
 }
 
-// Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream.
-DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCoding coding) {
+// What a thread keeps from one stripe to the next: memory it has touched already, which a new
+// block of a stripe's size would cost a page fault every 4 KiB of, and a compressor.
+struct StripeScratch {
+  std::vector<std::uint8_t> rows;  // the stripe's filtered rows
+  std::vector<char> deflated;      // room for the most its rows deflate to
+  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+  int level = 0;
+};
+
+// Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream, in the
+// memory of `scratch`.
+DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCoding coding, StripeScratch& scratch) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t size = (end - first) * rowBytes;
-  const std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[size]);
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(coding.level));
-  if (!rows || !compressor) return {};
-  FilterRows(argb, first, end, rowBytes, coding.filter, rows.get());
-  DeflatedStripe stripe;
-  QByteArray bytes = UnwrittenBytes(static_cast<qsizetype>(libdeflate_deflate_compress_bound(compressor.get(), size)));
+  try {
+    if (!scratch.compressor || scratch.level != coding.level) {
+      scratch.compressor.reset(libdeflate_alloc_compressor(coding.level));
+      scratch.level = coding.level;
+    }
+    if (!scratch.compressor) return {};
+    scratch.rows.resize(size);
+    scratch.deflated.resize(libdeflate_deflate_compress_bound(scratch.compressor.get(), size));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  FilterRows(argb, first, end, rowBytes, coding.filter, scratch.rows.data());
+  const auto deflated = static_cast<qsizetype>(libdeflate_deflate_compress(
+      scratch.compressor.get(), scratch.rows.data(), size, scratch.deflated.data(), scratch.deflated.size()));
+  QByteArray bytes = deflated == 0 ? QByteArray() : UnwrittenBytes(deflated + 5);  // with room for OpenTheEnd
   if (bytes.isEmpty()) return {};
-  bytes.resize(static_cast<qsizetype>(
-      libdeflate_deflate_compress(compressor.get(), rows.get(), size, bytes.data(), static_cast<std::size_t>(bytes.size()))));
-  if (bytes.isEmpty() || (end < argb.height() && !OpenTheEnd(bytes))) return {};
-  bytes.squeeze();
-  stripe.bytes = std::move(bytes);
-  stripe.adler = libdeflate_adler32(1, rows.get(), size);
-  return stripe;
+  std::memcpy(bytes.data(), scratch.deflated.data(), static_cast<std::size_t>(deflated));
+  bytes.resize(deflated);
+  if (end < argb.height() && !OpenTheEnd(bytes)) return {};
+  return {std::move(bytes), libdeflate_adler32(1, scratch.rows.data(), size)};
 }
 
 // The coding of the two that deflates the sample bands of `argb` the smaller, tried on two threads.
@@ -309,9 +325,10 @@ StripeCoding StripeCodingFor(const QImage& argb, int jobs) {
   const std::array<StripeCoding, 2> codings = {kShadedCoding, kBlockyCoding};
   std::array<qsizetype, 2> sizes{};
   RunInParallel(2, jobs, [&](int k, int) {
+    StripeScratch scratch;
     for (int band = 0; band < kSampleBands; ++band) {
       const int first = static_cast<int>(static_cast<long long>(argb.height()) * (2 * band + 1) / (2 * kSampleBands));
-      sizes[k] += DeflateStripe(argb, first, std::min(argb.height(), first + bandRows), codings[k]).bytes.size();
+      sizes[k] += DeflateStripe(argb, first, std::min(argb.height(), first + bandRows), codings[k], scratch).bytes.size();
     }
   });
   return sizes[1] <= sizes[0] ? kBlockyCoding : kShadedCoding;
@@ -348,9 +365,11 @@ bool DeflateStripesTo(const QImage& argb, int jobs, const ByteTaker& take) {
     taking = false;
   };
   if (!take(kStripedZlibHeader, 2)) return false;
-  RunInParallel(count, jobs, [&](int k, int) {
+  std::vector<StripeScratch> scratches(static_cast<std::size_t>(std::max(1, jobs)));
+  RunInParallel(count, jobs, [&](int k, int worker) {
     const int first = k * stripeRows;
-    DeflatedStripe stripe = failed ? DeflatedStripe{} : DeflateStripe(argb, first, std::min(argb.height(), first + stripeRows), coding);
+    const int end = std::min(argb.height(), first + stripeRows);
+    DeflatedStripe stripe = failed ? DeflatedStripe{} : DeflateStripe(argb, first, end, coding, scratches[worker]);
     std::unique_lock lock(mutex);
     finished[k] = std::move(stripe);
     if (!taking) passOn(lock);
