@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
@@ -317,21 +318,24 @@ DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCodin
   return {std::move(bytes), libdeflate_adler32(1, scratch.rows.data(), size)};
 }
 
-// The coding of the two that deflates the sample bands of `argb` the smaller, tried on two threads.
+// The coding of the two that deflates the sample bands of `argb` the smaller, each band and
+// coding tried on one of `jobs` threads.
 StripeCoding StripeCodingFor(const QImage& argb, int jobs) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t fitting = std::min<std::size_t>(kSampleBandBytes / rowBytes, argb.height() / kSampleBands);
   const int bandRows = static_cast<int>(std::max<std::size_t>(1, fitting));
   const std::array<StripeCoding, 2> codings = {kShadedCoding, kBlockyCoding};
-  std::array<qsizetype, 2> sizes{};
-  RunInParallel(2, jobs, [&](int k, int) {
-    StripeScratch scratch;
-    for (int band = 0; band < kSampleBands; ++band) {
-      const int first = static_cast<int>(static_cast<long long>(argb.height()) * (2 * band + 1) / (2 * kSampleBands));
-      sizes[k] += DeflateStripe(argb, first, std::min(argb.height(), first + bandRows), codings[k], scratch).bytes.size();
-    }
+  std::array<qsizetype, 2 * kSampleBands> sizes{};  // each band's, for one coding then the other
+  std::vector<StripeScratch> scratches(static_cast<std::size_t>(std::max(1, jobs)));
+  RunInParallel(2 * kSampleBands, jobs, [&](int k, int worker) {
+    const int band = k % kSampleBands;
+    const int first = static_cast<int>(static_cast<long long>(argb.height()) * (2 * band + 1) / (2 * kSampleBands));
+    const int end = std::min(argb.height(), first + bandRows);
+    sizes[k] = DeflateStripe(argb, first, end, codings[k / kSampleBands], scratches[worker]).bytes.size();
   });
-  return sizes[1] <= sizes[0] ? kBlockyCoding : kShadedCoding;
+  const auto shaded = std::accumulate(sizes.begin(), sizes.begin() + kSampleBands, qsizetype{0});
+  const auto blocky = std::accumulate(sizes.begin() + kSampleBands, sizes.end(), qsizetype{0});
+  return blocky <= shaded ? kBlockyCoding : kShadedCoding;
 }
 
 // The zlib stream of the filtered rows of `argb`, deflated in stripes on `jobs` threads, to
