@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 
 #include "canvas/draw_target.h"
 #include "platform/file_name_text.h"
@@ -175,6 +177,7 @@ class ExportWriter {
     if (!Render(*sprite, files, outcome.problem)) return outcome;
     const QStringList stale = StaleFrames(names_, request_.spritePath);
     outcome.problem = WriteFileSet(files, stale);
+    if (progress_.cancelled()) outcome.problem = ProgressSteps::CancelledReason();
     if (outcome.problem.isEmpty()) {
       for (const FileToWrite& file : files) outcome.written << file.path;
       outcome.removed = stale;
@@ -205,8 +208,7 @@ class ExportWriter {
       if (problem.isEmpty()) problem = frameProblem;
       return false;
     }
-    const auto writeSheet = [image = sheet->image, jobs = jobs_](int fd) { return WritePngFile(image, jobs, fd); };
-    if (request_.writeSheet && !Queue(files, {names_.sheet, {}, writeSheet}, problem)) return false;
+    if (request_.writeSheet) files.push_back({names_.sheet, {}, SheetWriter(sheet->image)});
     const DescribedSheet described{{request_.spritePath, request_.zoomPercent, request_.key},
                                    sheet->layout,
                                    request_.turns,
@@ -273,15 +275,21 @@ class ExportWriter {
       problem = QStringLiteral("the images do not encode as PNG");
       return false;
     }
-    return Queue(files, {path, std::move(bytes)}, problem);
-  }
-
-  // Adds a file to the set and counts its step.
-  bool Queue(std::vector<FileToWrite>& files, FileToWrite file, QString& problem) {
-    files.push_back(std::move(file));
+    files.push_back({path, std::move(bytes)});
     if (progress_.Step()) return true;
     problem = ProgressSteps::CancelledReason();
     return false;
+  }
+
+  // Encodes the sheet as its file is written, counting its step once it is, so that a cancel
+  // during the encoding still writes nothing.
+  std::function<bool(int fd)> SheetWriter(const QImage& image) {
+    return [this, image](int fd) {
+      if (!WritePngFile(image, jobs_, fd)) return false;
+      if (progress_.Step()) return true;
+      errno = ECANCELED;
+      return false;
+    };
   }
 
   const RotationExport& request_;
