@@ -102,7 +102,7 @@ bool TemporaryFile::fill(const QByteArray& bytes, mode_t mode) {
   return fill([&bytes](int fd) { return WriteAll(fd, bytes); }, mode);
 }
 
-bool TemporaryFile::fill(const std::function<bool(int fd)>& write, mode_t mode) {
+bool TemporaryFile::fill(const ContentWriter& write, mode_t mode) {
   return ::fchmod(fd_, mode) == 0 && write(fd_) && ::fsync(fd_) == 0;
 }
 

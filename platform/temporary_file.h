@@ -11,6 +11,10 @@
 // beside any file whose name the file system takes. It is locked from the moment it has its name
 // until it is closed, which tells a clean-up of another writer that it is in use; closing it
 // removes it unless it was put in place.
+// Writes a file's contents to the descriptor of a new file open at its start; false, with errno
+// set, when it fails.
+using ContentWriter = std::function<bool(int fd)>;
+
 class TemporaryFile {
  public:
   // `folder` is empty (the current directory) or ends in '/'. valid() tells whether the file was
@@ -28,9 +32,8 @@ class TemporaryFile {
   // Gives the file the permission bits `mode`, writes `bytes` and flushes them to the disk.
   // False, with errno set, when any step fails.
   bool fill(const QByteArray& bytes, mode_t mode);
-  // The same with what `write` writes to the file's descriptor from its start instead of `bytes`;
-  // `write` returns false, with errno set, when it fails.
-  bool fill(const std::function<bool(int fd)>& write, mode_t mode);
+  // The same with what `write` writes instead of `bytes`.
+  bool fill(const ContentWriter& write, mode_t mode);
   // Renames the file onto `target`; from then on closing leaves it there.
   bool placeAt(const QByteArray& target);
 

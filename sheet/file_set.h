@@ -4,15 +4,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
+
+#include "platform/temporary_file.h"
 
 struct FileToWrite {
   QString path;
   QByteArray bytes;
-  // When set, writes the file's contents instead of `bytes` to a new file open at its start (false,
-  // with errno set, when it fails), so that a large file goes to the disk as it is made.
-  std::function<bool(int fd)> write = {};
+  // When set, writes the file's contents instead of `bytes`, so that a large file goes to the disk
+  // as it is made.
+  ContentWriter write = {};
 };
 
 // Writes each file's bytes to a temporary file in its folder, and only once all of them are

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 
 #include "canvas/draw_target.h"
 #include "platform/file_name_text.h"
@@ -283,7 +282,7 @@ class ExportWriter {
 
   // Encodes the sheet as its file is written, counting its step once it is, so that a cancel
   // during the encoding still writes nothing.
-  std::function<bool(int fd)> SheetWriter(const QImage& image) {
+  ContentWriter SheetWriter(const QImage& image) {
     return [this, image](int fd) {
       if (!WritePngFile(image, jobs_, fd)) return false;
       if (progress_.Step()) return true;
