@@ -74,9 +74,9 @@ struct StripeScratch {
   int level = 0;
 };
 
-// Rows `first` to `end` - 1 of `argb` filtered and deflated as one stripe of the stream, in the
-// memory of `scratch`.
-DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCoding coding, StripeScratch& scratch) {
+// Rows `first` to `end` - 1 of `argb` filtered and deflated into `scratch`, which then holds the
+// filtered rows and the raw deflate stream; the stream's size, 0 when memory runs out.
+std::size_t DeflateIntoScratch(const QImage& argb, int first, int end, StripeCoding coding, StripeScratch& scratch) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t size = (end - first) * rowBytes;
   try {
@@ -84,15 +84,20 @@ DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCodin
       scratch.compressor.reset(libdeflate_alloc_compressor(coding.level));
       scratch.level = coding.level;
     }
-    if (!scratch.compressor) return {};
+    if (!scratch.compressor) return 0;
     scratch.rows.resize(size);
     scratch.deflated.resize(libdeflate_deflate_compress_bound(scratch.compressor.get(), size));
   } catch (const std::bad_alloc&) {
-    return {};
+    return 0;
   }
   FilterRows(argb, first, end, rowBytes, coding.filter, scratch.rows.data());
-  const auto deflated = static_cast<qsizetype>(libdeflate_deflate_compress(
-      scratch.compressor.get(), scratch.rows.data(), size, scratch.deflated.data(), scratch.deflated.size()));
+  return libdeflate_deflate_compress(scratch.compressor.get(), scratch.rows.data(), size, scratch.deflated.data(),
+                                     scratch.deflated.size());
+}
+
+// The same rows as one stripe of the stream, in an array of its own.
+DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCoding coding, StripeScratch& scratch) {
+  const auto deflated = static_cast<qsizetype>(DeflateIntoScratch(argb, first, end, coding, scratch));
   if (deflated == 0) return {};
   QByteArray bytes;
   try {
@@ -102,7 +107,7 @@ DeflatedStripe DeflateStripe(const QImage& argb, int first, int end, StripeCodin
     return {};
   }
   if (end < argb.height() && !OpenTheEnd(bytes)) return {};
-  return {std::move(bytes), libdeflate_adler32(1, scratch.rows.data(), size)};
+  return {std::move(bytes), libdeflate_adler32(1, scratch.rows.data(), scratch.rows.size())};
 }
 
 // The coding of the two that deflates the sample bands of `argb` the smaller, each band and
@@ -112,16 +117,16 @@ StripeCoding StripeCodingFor(const QImage& argb, int jobs) {
   const std::size_t fitting = std::min<std::size_t>(kSampleBandBytes / rowBytes, argb.height() / kSampleBands);
   const int bandRows = static_cast<int>(std::max<std::size_t>(1, fitting));
   const std::array<StripeCoding, 2> codings = {kShadedCoding, kBlockyCoding};
-  std::array<qsizetype, 2 * kSampleBands> sizes{};  // each band's, for one coding then the other
+  std::array<std::size_t, 2 * kSampleBands> sizes{};  // each band's, for one coding then the other
   std::vector<StripeScratch> scratches(static_cast<std::size_t>(std::max(1, jobs)));
   RunInParallel(2 * kSampleBands, jobs, [&](int k, int worker) {
     const int band = k % kSampleBands;
     const int first = static_cast<int>(static_cast<long long>(argb.height()) * (2 * band + 1) / (2 * kSampleBands));
     const int end = std::min(argb.height(), first + bandRows);
-    sizes[k] = DeflateStripe(argb, first, end, codings[k / kSampleBands], scratches[worker]).bytes.size();
+    sizes[k] = DeflateIntoScratch(argb, first, end, codings[k / kSampleBands], scratches[worker]);
   });
-  const auto shaded = std::accumulate(sizes.begin(), sizes.begin() + kSampleBands, qsizetype{0});
-  const auto blocky = std::accumulate(sizes.begin() + kSampleBands, sizes.end(), qsizetype{0});
+  const auto shaded = std::accumulate(sizes.begin(), sizes.begin() + kSampleBands, std::size_t{0});
+  const auto blocky = std::accumulate(sizes.begin() + kSampleBands, sizes.end(), std::size_t{0});
   return blocky <= shaded ? kBlockyCoding : kShadedCoding;
 }
 
