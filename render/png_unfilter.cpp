@@ -1,5 +1,6 @@
 #include "render/png_unfilter.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -157,22 +158,43 @@ constexpr PaethPaths kPaethPaths[] = {
     {kAnyPixelSize, UnfilterPaethBytes, nullptr, nullptr},
 };
 
+// The Sub and Average filters undone with the pixel to the left held in registers: read back
+// from the row just written, every byte would wait for the store before it.
+template <std::size_t kStep, bool kAverage>
+void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+  std::array<std::uint8_t, kStep> left{};
+  for (std::size_t i = 0; i < length; i += kStep) {
+    for (std::size_t c = 0; c < kStep; ++c) {
+      const int predicted = kAverage ? (left[c] + prior[i + c]) >> 1 : left[c];
+      left[c] = static_cast<std::uint8_t>(row[i + c] + predicted);
+      row[i + c] = left[c];
+    }
+  }
+}
+
+template <bool kAverage>
+bool UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
+  switch (step) {
+    case 1: UnfilterFromLeft<1, kAverage>(row, prior, length); return true;
+    case 2: UnfilterFromLeft<2, kAverage>(row, prior, length); return true;
+    case 3: UnfilterFromLeft<3, kAverage>(row, prior, length); return true;
+    case 4: UnfilterFromLeft<4, kAverage>(row, prior, length); return true;
+    case 6: UnfilterFromLeft<6, kAverage>(row, prior, length); return true;
+    case 8: UnfilterFromLeft<8, kAverage>(row, prior, length); return true;
+    default: return false;
+  }
+}
+
 // Undoes a row's filter other than Paeth in place; false for a filter type that does not exist.
 bool UnfilterPlain(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
                    std::size_t step) {
-  const auto put = [&](std::size_t i, int value) { row[i] = static_cast<std::uint8_t>(row[i] + value); };
   switch (filter) {
     case 0: return true;
-    case 1:
-      for (std::size_t i = step; i < length; ++i) put(i, row[i - step]);
-      return true;
+    case 1: return UnfilterFromLeft<false>(row, prior, length, step);
     case 2:
-      for (std::size_t i = 0; i < length; ++i) put(i, prior[i]);
+      for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
       return true;
-    case 3:
-      for (std::size_t i = 0; i < step; ++i) put(i, prior[i] >> 1);
-      for (std::size_t i = step; i < length; ++i) put(i, (row[i - step] + prior[i]) >> 1);
-      return true;
+    case 3: return UnfilterFromLeft<true>(row, prior, length, step);
     default: return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,53 @@ std::vector<std::uint8_t> Unfiltered(std::vector<std::uint8_t> rows, std::size_t
   return rows;
 }
 
+// The five filters undone byte by byte as the format defines them, each byte from the bytes left
+// of it, above it and above left of it, none of them read back from a row being written.
+std::vector<std::uint8_t> UnfilteredByDefinition(const std::vector<std::uint8_t>& rows, std::size_t rowBytes,
+                                                 std::size_t height, std::size_t step) {
+  std::vector<std::uint8_t> pixels(rowBytes * height);
+  const auto at = [&](std::size_t y, std::size_t i) -> int { return i < rowBytes ? pixels[y * rowBytes + i] : 0; };
+  for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      const int left = i >= step ? at(y, i - step) : 0;
+      const int above = y > 0 ? at(y - 1, i) : 0;
+      const int aboveLeft = y > 0 && i >= step ? at(y - 1, i - step) : 0;
+      const int guess = left + above - aboveLeft;
+      const int towardLeft = std::abs(guess - left), towardAbove = std::abs(guess - above);
+      const int towardAboveLeft = std::abs(guess - aboveLeft);
+      const int paeth = towardLeft <= towardAbove && towardLeft <= towardAboveLeft ? left
+                        : towardAbove <= towardAboveLeft                           ? above
+                                                                                   : aboveLeft;
+      const int predictors[] = {0, left, above, (left + above) / 2, paeth};
+      const std::uint8_t filter = rows[y * (rowBytes + 1)];
+      pixels[y * rowBytes + i] = static_cast<std::uint8_t>(rows[y * (rowBytes + 1) + 1 + i] + predictors[filter]);
+    }
+  }
+  return pixels;
+}
+
+// The undone rows without their filter type bytes.
+std::vector<std::uint8_t> PixelsOf(const std::vector<std::uint8_t>& rows, std::size_t rowBytes) {
+  std::vector<std::uint8_t> pixels;
+  for (std::size_t at = 0; at < rows.size(); at += rowBytes + 1) {
+    pixels.insert(pixels.end(), rows.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                  rows.begin() + static_cast<std::ptrdiff_t>(at + 1 + rowBytes));
+  }
+  return pixels;
+}
+
+TEST(PngUnfilter, EveryPixelSizeGivesTheFiltersDefinedBytes) {
+  for (const std::size_t step : {1u, 2u, 3u, 4u, 6u, 8u}) {
+    for (const std::size_t width : {1u, 2u, 5u, 37u}) {
+      SCOPED_TRACE(std::to_string(step) + " bytes a pixel, " + std::to_string(width) + " pixels wide");
+      const std::size_t height = 41, rowBytes = width * step;
+      const std::vector<std::uint8_t> rows = FilteredRows(width, height, step);
+      EXPECT_EQ(PixelsOf(Unfiltered(rows, rowBytes, height, step, PaethPathsFor(step)), rowBytes),
+                UnfilteredByDefinition(rows, rowBytes, height, step));
+    }
+  }
+}
+
 TEST(PngUnfilter, EveryFastPathGivesTheGeneralPathsBytes) {
   const PaethPaths& general = PaethPathTable().back();
   ASSERT_EQ(general.step, kAnyPixelSize);
@@ -64,6 +112,13 @@ TEST(PngUnfilter, ThreeAndFourBytePixelsHaveFastPaths) {
   EXPECT_EQ(PaethPathsFor(2).step, kAnyPixelSize);
 }
 #endif
+
+TEST(PngUnfilter, RefusesAPixelSizePngDoesNotHave) {
+  std::vector<std::uint8_t> rows = FilteredRows(4, 1, 5);
+  rows[0] = 1;  // Sub, which reads the pixel to the left
+  PngRows unfiltering(rows.data(), 5 * 4, 1, 5, PaethPathsFor(5));
+  EXPECT_EQ(unfiltering.UndoFrom(0), 0);
+}
 
 TEST(PngUnfilter, RefusesAFilterTypeThatDoesNotExist) {
   std::vector<std::uint8_t> rows = FilteredRows(4, 2, 3);
