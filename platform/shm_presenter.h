@@ -1,7 +1,9 @@
 // Shows a picture in a native X11 window straight from shared memory, past the toolkit's backing
 // store. The toolkit keeps one shared buffer a window and, before each paint that overlaps the
 // last one, waits for the X server to have read it: a round trip for every synchronous repaint.
-// Two buffers in turn leave that wait only to a server that lags two paints behind.
+// Three buffers in turn leave that wait only to a server that lags three paints behind; with two,
+// the server that has just read a buffer is still reading it, or has it in its cache, when the
+// next paint but one fills it.
 #pragma once
 
 #include <QImage>
@@ -46,6 +48,6 @@ class ShmPresenter {
 
   std::uintptr_t window_;
   std::uint32_t context_;
-  std::array<Buffer, 2> buffers_;
+  std::array<Buffer, 3> buffers_;
   std::size_t next_ = 0;
 };
