@@ -1,11 +1,18 @@
 #include "render/turned_stamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "canvas/canvas_engine.h"
 #include "canvas/pixel_bits.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ROTAMARK_FOUR_WIDE 1
+#endif
 
 namespace {
 
@@ -89,42 +96,125 @@ class TurnedSource {
       : map_(map),
         width_(g.W),
         height_(g.H),
-        columnStep_(g.W * map.fuPerU, map.den),
-        rowStep_(g.H * map.fvPerU, map.den),
         pitch_(image.pixels.bytesPerLine()),
-        jump_(rowStep_.quotient * pitch_ + columnStep_.quotient * 4),
+        pixelStep_(StepOf(g.W * map.fuPerU, g.H * map.fvPerU)),
+        fourPixelStep_(StepOf(4 * g.W * map.fuPerU, 4 * g.H * map.fvPerU)),
         bits_(image.pixels.constBits()),
         originOffset_(image.origin.y() * pitch_ + image.origin.x() * 4) {}
 
   // The image pixels for square row v, columns [lo, hi), all inside the image, onto `out`.
-  void CopySpan(i64 v, i64 lo, i64 hi, QRgb key, QRgb* out) const {
-    const i64 den = map_.den;
-    const FloorParts column(width_ * (map_.RowU(v).start + map_.fuPerU * lo), den);
-    const FloorParts row(height_ * (map_.RowV(v).start + map_.fvPerU * lo), den);
-    i64 offset = row.quotient * pitch_ + column.quotient * 4 - originOffset_;
-    i64 columnRest = column.remainder, rowRest = row.remainder;
-    for (QRgb* const end = out + (hi - lo); out != end; ++out) {
-      const QRgb pixel = *reinterpret_cast<const QRgb*>(bits_ + offset);
-      if (!SameColour(pixel, key)) *out = pixel | kOpaque;
-      offset += jump_;
-      columnRest += columnStep_.remainder;
-      rowRest += rowStep_.remainder;
-      if (columnRest >= den) {
-        columnRest -= den;
-        offset += 4;
-      }
-      if (rowRest >= den) {
-        rowRest -= den;
-        offset += pitch_;
-      }
+  void CopySpan(i64 v, i64 lo, i64 hi, QRgb key, QRgb* out, TurnWalk walk) const {
+    Walk at = WalkFrom(v, lo);
+    QRgb* const end = out + (hi - lo);
+#ifdef ROTAMARK_FOUR_WIDE
+    if (walk == TurnWalk::kFourAtATime) out = CopyFourAtATime(at, key, out, end);
+#else
+    (void)walk;
+#endif
+    for (; out != end; ++out) {
+      CopyPixel(at.offset, key, out);
+      at = Stepped(at);
     }
   }
 
  private:
+  // Where a walk along a square row is: the image pixel's byte offset, and the remainders of its
+  // column and row.
+  struct Walk {
+    i64 offset, columnRest, rowRest;
+  };
+  // A step along a square row: the byte offset of its quotients, and its remainders.
+  struct Step {
+    i64 jump, columnRest, rowRest;
+  };
+
+  Step StepOf(i64 columnValue, i64 rowValue) const {
+    const FloorParts column(columnValue, map_.den), row(rowValue, map_.den);
+    return {row.quotient * pitch_ + column.quotient * 4, column.remainder, row.remainder};
+  }
+
+  Walk WalkFrom(i64 v, i64 u) const {
+    const FloorParts column(width_ * (map_.RowU(v).start + map_.fuPerU * u), map_.den);
+    const FloorParts row(height_ * (map_.RowV(v).start + map_.fvPerU * u), map_.den);
+    return {row.quotient * pitch_ + column.quotient * 4 - originOffset_, column.remainder, row.remainder};
+  }
+
+  // The walk one pixel further.
+  Walk Stepped(Walk walk) const {
+    const i64 den = map_.den;
+    walk.offset += pixelStep_.jump;
+    walk.columnRest += pixelStep_.columnRest;
+    walk.rowRest += pixelStep_.rowRest;
+    if (walk.columnRest >= den) {
+      walk.columnRest -= den;
+      walk.offset += 4;
+    }
+    if (walk.rowRest >= den) {
+      walk.rowRest -= den;
+      walk.offset += pitch_;
+    }
+    return walk;
+  }
+
+  int PixelAt(i64 offset) const {
+    int pixel;
+    std::memcpy(&pixel, bits_ + offset, sizeof pixel);
+    return pixel;
+  }
+
+  void CopyPixel(i64 offset, QRgb key, QRgb* out) const {
+    const auto pixel = static_cast<QRgb>(PixelAt(offset));
+    if (!SameColour(pixel, key)) *out = pixel | kOpaque;
+  }
+
+#ifdef ROTAMARK_FOUR_WIDE
+  // Four walks side by side in vector lanes, each four pixels a step, for as many whole steps as
+  // fit before `end`, without a branch: whether the next pixel lies a column or a row further
+  // changes with every angle, in a pattern no branch predictor learns in time. A keyed pixel keeps
+  // the canvas pixel under it. Leaves `at` at the first pixel not copied and returns where it goes.
+  __attribute__((target("avx2"))) QRgb* CopyFourAtATime(Walk& at, QRgb key, QRgb* out, QRgb* end) const {
+    if (end - out < 4) return out;
+    std::array<Walk, 4> lanes{at};
+    for (std::size_t lane = 1; lane < lanes.size(); ++lane) lanes[lane] = Stepped(lanes[lane - 1]);
+    __m256i offset = _mm256_setr_epi64x(lanes[0].offset, lanes[1].offset, lanes[2].offset, lanes[3].offset);
+    __m256i columnRest =
+        _mm256_setr_epi64x(lanes[0].columnRest, lanes[1].columnRest, lanes[2].columnRest, lanes[3].columnRest);
+    __m256i rowRest = _mm256_setr_epi64x(lanes[0].rowRest, lanes[1].rowRest, lanes[2].rowRest, lanes[3].rowRest);
+    const __m256i den = _mm256_set1_epi64x(map_.den), lastRest = _mm256_set1_epi64x(map_.den - 1);
+    const __m256i jump = _mm256_set1_epi64x(fourPixelStep_.jump), pitch = _mm256_set1_epi64x(pitch_);
+    const __m256i columnStep = _mm256_set1_epi64x(fourPixelStep_.columnRest);
+    const __m256i rowStep = _mm256_set1_epi64x(fourPixelStep_.rowRest), pixelBytes = _mm256_set1_epi64x(4);
+    const __m128i colourBits = _mm_set1_epi32(static_cast<int>(kColourBits));
+    const __m128i keyColour = _mm_set1_epi32(static_cast<int>(key & kColourBits));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    for (; end - out >= 4; out += 4) {
+      // Four loads of their own: a gather instruction is slower than they are on some processors.
+      alignas(32) i64 offsets[4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), offset);
+      const __m128i pixels =
+          _mm_setr_epi32(PixelAt(offsets[0]), PixelAt(offsets[1]), PixelAt(offsets[2]), PixelAt(offsets[3]));
+      const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(pixels, colourBits), keyColour);
+      const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_blendv_epi8(_mm_or_si128(pixels, opaque), kept, keyed));
+      columnRest = _mm256_add_epi64(columnRest, columnStep);
+      rowRest = _mm256_add_epi64(rowRest, rowStep);
+      const __m256i columnCrossed = _mm256_cmpgt_epi64(columnRest, lastRest);
+      const __m256i rowCrossed = _mm256_cmpgt_epi64(rowRest, lastRest);
+      columnRest = _mm256_sub_epi64(columnRest, _mm256_and_si256(den, columnCrossed));
+      rowRest = _mm256_sub_epi64(rowRest, _mm256_and_si256(den, rowCrossed));
+      const __m256i carries =
+          _mm256_add_epi64(_mm256_and_si256(pixelBytes, columnCrossed), _mm256_and_si256(pitch, rowCrossed));
+      offset = _mm256_add_epi64(offset, _mm256_add_epi64(jump, carries));
+    }
+    at = {_mm256_extract_epi64(offset, 0), _mm256_extract_epi64(columnRest, 0), _mm256_extract_epi64(rowRest, 0)};
+    return out;
+  }
+#endif
+
   const InverseMap& map_;
   i64 width_, height_;
-  FloorParts columnStep_, rowStep_;
-  i64 pitch_, jump_;
+  i64 pitch_;
+  Step pixelStep_, fourPixelStep_;
   const uchar* bits_;
   i64 originOffset_;
 };
@@ -168,7 +258,16 @@ QRect SampledImagePart(const StampGeometry& g, QSize canvasSize) {
   return part.isValid() ? part : QRect();
 }
 
-QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill) {
+TurnWalk BestTurnWalk() {
+#ifdef ROTAMARK_FOUR_WIDE
+  static const bool fourWide = __builtin_cpu_supports("avx2");
+  if (fourWide) return TurnWalk::kFourAtATime;
+#endif
+  return TurnWalk::kOneAtATime;
+}
+
+QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill,
+                  TurnWalk walk) {
   const VisibleSquare visible(g, canvas.size());
   if (visible.empty() || g.S > kLargestTurnedSide) return {};
   const i64 left = g.stampRect.left;
@@ -199,7 +298,7 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
       std::fill(canvasRow + (left + uFirst), canvasRow + (left + lo), fill);
       std::fill(canvasRow + (left + hi), canvasRow + (left + uEnd), fill);
     }
-    if (lo < hi) source->CopySpan(v, lo, hi, key, canvasRow + (left + lo));
+    if (lo < hi) source->CopySpan(v, lo, hi, key, canvasRow + (left + lo), walk);
     const i64 changedLo = fillShows ? uFirst : lo;
     const i64 changedHi = fillShows ? uEnd : hi;
     if (changedLo < changedHi) {

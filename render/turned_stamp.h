@@ -26,10 +26,16 @@ constexpr std::int64_t kLargestTurnedSide = std::int64_t{1} << 19;
 // when the square is larger than kLargestTurnedSide.
 QRect SampledImagePart(const StampGeometry& g, QSize canvasSize);
 
+// How the turn walks a row of the square: four pixels at a time in vector lanes where the
+// processor has AVX2, else one at a time. Both give the same pixels.
+enum class TurnWalk { kOneAtATime, kFourAtATime };
+TurnWalk BestTurnWalk();
+
 // Stamps the scaled image onto `canvas` (Format_RGB32). An image that is null or lacks part of
 // SampledImagePart leaves the square holding only its fill; a square larger than
 // kLargestTurnedSide changes nothing. Returns the canvas area it changed.
-QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill);
+QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill,
+                  TurnWalk walk = BestTurnWalk());
 
 // The colour a work square starts with for a transparent colour: the background that
 // SetTargetColors(transparentColor, transparentColor) leaves on a new bitmap, for which the

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "canvas/canvas_engine.h"
 #include "render/sprite_scale.h"
@@ -73,7 +74,11 @@ SweepCase RandomCase(std::mt19937& random) {
   return c;
 }
 
-void CompareWithReference(const SweepCase& c, std::mt19937& random) {
+const char* WalkName(TurnWalk walk) {
+  return walk == TurnWalk::kFourAtATime ? ", four pixels at a time" : ", one pixel at a time";
+}
+
+void CompareWithReference(const SweepCase& c, TurnWalk walk, std::mt19937& random) {
   const StampGeometry g = ComputeStampGeometry(c.imageWidth, c.imageHeight, c.angle, c.target, c.centered, c.zoom);
   const QImage decoded = RandomImage(random, c.imageWidth, c.imageHeight);
   const int width = static_cast<int>(g.W), height = static_cast<int>(g.H);
@@ -86,11 +91,13 @@ void CompareWithReference(const SweepCase& c, std::mt19937& random) {
   ReferenceStamp(expected, whole, g, c.transparentColor);
   const ScaledSprite part =
       drawable ? ScaleOverBlack(decoded, width, height, SampledImagePart(g, canvas.size())) : ScaledSprite{};
-  const QRect changed = StampTurned(canvas, part, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor));
+  const QRect changed =
+      StampTurned(canvas, part, g, ToQRgb(c.transparentColor), WorkSquareFill(c.transparentColor), walk);
 
   for (int y = 0; y < canvas.height(); ++y) {
     for (int x = 0; x < canvas.width(); ++x) {
-      ASSERT_EQ(canvas.pixel(x, y), expected.pixel(x, y)) << "at (" << x << ", " << y << ") for " << c;
+      ASSERT_EQ(canvas.pixel(x, y), expected.pixel(x, y))
+          << "at (" << x << ", " << y << ") for " << c << WalkName(walk);
       if (expected.pixel(x, y) != 0xFF808080) {
         ASSERT_TRUE(changed.contains(x, y))
             << "changed area " << changed.x() << ", " << changed.y() << " " << changed.width() << " x "
@@ -100,12 +107,21 @@ void CompareWithReference(const SweepCase& c, std::mt19937& random) {
   }
 }
 
+// Every walk the processor can take.
+std::vector<TurnWalk> Walks() {
+  std::vector<TurnWalk> walks{TurnWalk::kOneAtATime};
+  if (BestTurnWalk() == TurnWalk::kFourAtATime) walks.push_back(TurnWalk::kFourAtATime);
+  return walks;
+}
+
 TEST(TurnedStamp, MatchesTheTwoStepCopyOverASeededSweep) {
-  std::mt19937 random(20240611);
-  for (int i = 0; i < 600; ++i) {
-    const SweepCase c = RandomCase(random);
-    CompareWithReference(c, random);
-    if (HasFatalFailure()) return;
+  for (const TurnWalk walk : Walks()) {
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 600; ++i) {
+      const SweepCase c = RandomCase(random);
+      CompareWithReference(c, walk, random);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
@@ -123,9 +139,11 @@ TEST(TurnedStamp, MatchesTheTwoStepCopyAtTheEdges) {
       {20, 20, 200, 0.4f, {3, 3}, 1, 5, 4, 0x00FFFFFF},   {4, 4, -100, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFF},
       {4, 4, 0, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFE},   {5, 3, 100, 0.0f, {0, 0}, 0, 30, 30, 0x00FF00FF},
   };
-  for (const SweepCase& c : cases) {
-    CompareWithReference(c, random);
-    if (HasFatalFailure()) return;
+  for (const TurnWalk walk : Walks()) {
+    for (const SweepCase& c : cases) {
+      CompareWithReference(c, walk, random);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
