@@ -20,13 +20,10 @@
 
 #include "sheet/deflate_blocks.h"
 #include "sheet/parallel_jobs.h"
+#include "sheet/deflate_compressor.h"
 #include "sheet/png_filter.h"
 
 namespace {
-
-struct CompressorFree {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 // How the stripes are filtered and deflated, chosen once for the picture. On full-turn sheets the
 // left neighbour at level 4 saves a smooth-shaded disc within 2% of the same pixels saved by zlib
@@ -70,7 +67,7 @@ bool OpenTheEnd(QByteArray& stripe) {
 struct StripeScratch {
   std::vector<std::uint8_t> rows;  // the stripe's filtered rows
   std::vector<char> deflated;      // room for the most its rows deflate to
-  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+  DeflateCompressor compressor;
   int level = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/temporary_file.h"
+#include "sheet/deflate_compressor.h"
 #include "sheet/png_filter.h"
 #include "sheet/png_stripes.h"
 
@@ -28,10 +29,6 @@ constexpr qsizetype kChunkFrameBytes = 12;  // length, type and CRC around a chu
 constexpr qsizetype kDataChunkAt = kSignatureBytes + kChunkFrameBytes + kHeaderBytes;
 constexpr qsizetype kDataAt = kDataChunkAt + 8;
 constexpr qsizetype kBytesAfterData = 4 + kChunkFrameBytes;
-
-struct CompressorFree {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 // Every row of `argb` filtered; null when memory runs out.
 std::unique_ptr<std::uint8_t[]> FilteredRows(const QImage& argb, std::size_t rowBytes) {
@@ -164,7 +161,7 @@ class DataChunkOut {
 QByteArray DeflateRows(const QImage& argb, qsizetype& deflated) {
   const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(argb.width());
   const std::size_t rawBytes = rowBytes * argb.height();
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kDeflateLevel));
+  const DeflateCompressor compressor(libdeflate_alloc_compressor(kDeflateLevel));
   const std::unique_ptr<std::uint8_t[]> rows = FilteredRows(argb, rowBytes);
   if (!compressor || !rows) return {};
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
