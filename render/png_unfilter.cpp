@@ -185,7 +185,8 @@ bool UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t 
   }
 }
 
-// Undoes a row's filter other than Paeth in place; false for a filter type that does not exist.
+// Undoes a row's filter other than Paeth in place; false for a filter type that does not exist, and
+// for Sub and Average with pixels of a size PNG does not have.
 bool UnfilterPlain(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
                    std::size_t step) {
   switch (filter) {

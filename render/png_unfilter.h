@@ -33,8 +33,8 @@ std::span<const PaethPaths> PaethPathTable();
 const PaethPaths& PaethPathsFor(std::size_t step);
 
 // The inflated rows of an image, each its filter type byte and then `rowBytes` bytes of pixels of
-// `step` bytes (1, 2, 3, 4, 6 or 8, the sizes PNG pixels have, rounded up to a byte), unfiltered in
-// place from the top down.
+// `step` bytes (1, 2, 3, 4, 6 or 8, the sizes PNG pixels have, rounded up to a byte; a Sub or
+// Average row of pixels of another size is not undone), unfiltered in place from the top down.
 class PngRows {
  public:
   PngRows(std::uint8_t* rows, std::size_t rowBytes, std::size_t height, std::size_t step, const PaethPaths& paths);
@@ -43,7 +43,7 @@ class PngRows {
 
   // Undoes the filter of row y, the rows above it being undone already, and with it the filters of
   // the next rows where they are Paeth too and the paths undo four or two together: how many rows
-  // it undid, 0 for a filter type that does not exist or a pixel size PNG does not have.
+  // it undid, 0 for a filter type that does not exist or a row it does not undo.
   int UndoFrom(std::size_t y);
 
  private:
