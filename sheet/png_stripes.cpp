@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "sheet/deflate_blocks.h"
-#include "sheet/parallel_jobs.h"
 #include "sheet/deflate_compressor.h"
+#include "sheet/parallel_jobs.h"
 #include "sheet/png_filter.h"
 
 namespace {
