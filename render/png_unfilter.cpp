@@ -76,70 +76,42 @@ void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size
   }
 }
 
-// The Paeth filter undone in two rows at once, `upper` then `lower`: each pixel waits for the one
-// left of it, so the lower row runs a pixel behind the upper one, whose pixels it needs above it,
-// and the two pixels go through the predictor side by side, the upper row's in the low half of
-// the vector. That halves the time of rows whose every pixel waits for the one before.
-template <std::size_t kStep>
-void UnfilterPaethRowPair(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length) {
-  const __m128i byteMask = _mm_set1_epi16(0xFF);
-  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i left = zero, aboveLeft = zero;
-  for (std::size_t i = 0; i <= length; i += kStep) {
-    const bool upperHere = i<length, lowerHere = i> 0;
-    // Above the lower row's pixel lies the upper row's pixel just made, the left one's low half.
-    const __m128i above = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(prior + i) : zero, left);
-    const __m128i filtered = _mm_unpacklo_epi64(upperHere ? LoadPixel<kStep>(upper + i) : zero,
-                                                lowerHere ? LoadPixel<kStep>(lower + i - kStep) : zero);
-    left = _mm_and_si128(_mm_add_epi16(filtered, PaethPredicted(left, above, aboveLeft)), byteMask);
-    if (upperHere) StorePixel<kStep>(left, upper + i);
-    if (lowerHere) {
-      StorePixel<kStep>(_mm_unpackhi_epi64(left, left), lower + i - kStep);
-    } else {
-      left = _mm_and_si128(left, upperHalf);  // left of the lower row's first pixel: nothing
-    }
-    aboveLeft = above;
-  }
-}
-
-// The Paeth filter undone in four rows at once, rows[0] to rows[3], each a pixel behind the one
-// above it as in UnfilterPaethRowPair: the upper two rows in one vector, the lower two in another,
-// whose predictors run side by side.
-template <std::size_t kStep>
-void UnfilterPaethRowQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
+// The Paeth filter undone in 2 kVectors rows at once, rows[0] downwards: each pixel waits for the
+// one left of it, so each row runs a pixel behind the row above it, whose pixels it needs above
+// it, and the rows' pixels go through the predictor side by side, two rows a vector, the upper
+// row's in the low half. Rows whose every pixel waits for the one before take the time of one.
+template <std::size_t kStep, std::size_t kVectors>
+void UnfilterPaethRowGroup(std::uint8_t* const rows[], const std::uint8_t* prior, std::size_t length) {
+  constexpr std::size_t kRows = 2 * kVectors;
   const __m128i byteMask = _mm_set1_epi16(0xFF);
   const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
   const __m128i zero = _mm_setzero_si128();
   const std::size_t pixels = length / kStep;
-  const auto filtered = [&](int r, std::size_t pixel) {
-    const bool here = pixel >= static_cast<std::size_t>(r) && pixel - r < pixels;
-    return here ? LoadPixel<kStep>(rows[r] + (pixel - r) * kStep) : zero;
+  const auto made = [&](std::size_t r, std::size_t step) { return step >= r && step - r < pixels; };
+  const auto filtered = [&](std::size_t r, std::size_t step) {
+    return made(r, step) ? LoadPixel<kStep>(rows[r] + (step - r) * kStep) : zero;
   };
-  const auto store = [&](__m128i lanes, int r, std::size_t pixel) {
-    if (pixel >= static_cast<std::size_t>(r) && pixel - r < pixels)
-      StorePixel<kStep>(lanes, rows[r] + (pixel - r) * kStep);
-  };
-  __m128i top = zero, bottom = zero, topAboveLeft = zero, bottomAboveLeft = zero;
-  for (std::size_t p = 0; p < pixels + 3; ++p) {
-    const __m128i priorPixel = p < pixels ? LoadPixel<kStep>(prior + p * kStep) : zero;
-    const __m128i topAbove = _mm_unpacklo_epi64(priorPixel, top);
-    const __m128i bottomAbove = _mm_unpackhi_epi64(top, _mm_unpacklo_epi64(bottom, bottom));
-    const __m128i topFiltered = _mm_unpacklo_epi64(filtered(0, p), filtered(1, p));
-    const __m128i bottomFiltered = _mm_unpacklo_epi64(filtered(2, p), filtered(3, p));
-    top = _mm_and_si128(_mm_add_epi16(topFiltered, PaethPredicted(top, topAbove, topAboveLeft)), byteMask);
-    bottom =
-        _mm_and_si128(_mm_add_epi16(bottomFiltered, PaethPredicted(bottom, bottomAbove, bottomAboveLeft)), byteMask);
-    // Left of each row's first pixel: nothing.
-    if (p < 1) top = _mm_and_si128(top, upperHalf);
-    if (p < 2) bottom = zero;
-    if (p == 2) bottom = _mm_and_si128(bottom, upperHalf);
-    store(top, 0, p);
-    store(_mm_unpackhi_epi64(top, top), 1, p);
-    store(bottom, 2, p);
-    store(_mm_unpackhi_epi64(bottom, bottom), 3, p);
-    topAboveLeft = topAbove;
-    bottomAboveLeft = bottomAbove;
+  __m128i left[kVectors], aboveLeft[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) left[v] = aboveLeft[v] = zero;
+  for (std::size_t step = 0; step < pixels + kRows - 1; ++step) {
+    __m128i above[kVectors];
+    // Above each vector's upper row lies the lower row of the vector above, made a step ago.
+    above[0] = _mm_unpacklo_epi64(step < pixels ? LoadPixel<kStep>(prior + step * kStep) : zero, left[0]);
+    for (std::size_t v = 1; v < kVectors; ++v) {
+      above[v] = _mm_unpackhi_epi64(left[v - 1], _mm_unpacklo_epi64(left[v], left[v]));
+    }
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      const __m128i input = _mm_unpacklo_epi64(filtered(2 * v, step), filtered(2 * v + 1, step));
+      left[v] = _mm_and_si128(_mm_add_epi16(input, PaethPredicted(left[v], above[v], aboveLeft[v])), byteMask);
+      // Left of each row's first pixel: nothing.
+      if (step < 2 * v) left[v] = zero;
+      if (step == 2 * v) left[v] = _mm_and_si128(left[v], upperHalf);
+      if (made(2 * v, step)) StorePixel<kStep>(left[v], rows[2 * v] + (step - 2 * v) * kStep);
+      if (made(2 * v + 1, step)) {
+        StorePixel<kStep>(_mm_unpackhi_epi64(left[v], left[v]), rows[2 * v + 1] + (step - 2 * v - 1) * kStep);
+      }
+      aboveLeft[v] = above[v];
+    }
   }
 }
 #endif
@@ -152,10 +124,10 @@ void UnfilterPaethBytes(std::uint8_t* row, const std::uint8_t* prior, std::size_
 
 constexpr PaethPaths kPaethPaths[] = {
 #ifdef __SSE2__
-    {3, UnfilterPaethPixels<3>, UnfilterPaethRowPair<3>, UnfilterPaethRowQuad<3>},
-    {4, UnfilterPaethPixels<4>, UnfilterPaethRowPair<4>, UnfilterPaethRowQuad<4>},
+    {3, UnfilterPaethPixels<3>, {UnfilterPaethRowGroup<3, 2>, UnfilterPaethRowGroup<3, 1>}},
+    {4, UnfilterPaethPixels<4>, {UnfilterPaethRowGroup<4, 2>, UnfilterPaethRowGroup<4, 1>}},
 #endif
-    {kAnyPixelSize, UnfilterPaethBytes, nullptr, nullptr},
+    {kAnyPixelSize, UnfilterPaethBytes, {}},
 };
 
 // The Sub and Average filters undone with the pixel to the left held in registers: read back
@@ -228,14 +200,13 @@ bool PngRows::PaethRowsFrom(std::size_t y, std::size_t count) const {
 int PngRows::UndoFrom(std::size_t y) {
   std::uint8_t* const row = RowAt(y);
   const std::uint8_t* prior = y == 0 ? zeros_.data() : row - rowBytes_;
-  if (paths_.quad && PaethRowsFrom(y, 4)) {
-    std::uint8_t* const four[4] = {row + 1, RowAt(y + 1) + 1, RowAt(y + 2) + 1, RowAt(y + 3) + 1};
-    paths_.quad(four, prior, rowBytes_);
-    return 4;
-  }
-  if (paths_.pair && PaethRowsFrom(y, 2)) {
-    paths_.pair(row + 1, RowAt(y + 1) + 1, prior, rowBytes_);
-    return 2;
+  for (std::size_t g = 0; g < kPaethGroupSizes.size(); ++g) {
+    const std::size_t count = kPaethGroupSizes[g];
+    if (!paths_.groups[g] || !PaethRowsFrom(y, count)) continue;
+    std::array<std::uint8_t*, kPaethGroupSizes[0]> group{};
+    for (std::size_t r = 0; r < count; ++r) group[r] = RowAt(y + r) + 1;
+    paths_.groups[g](group.data(), prior, rowBytes_);
+    return static_cast<int>(count);
   }
   if (row[0] == kPaeth) {
     paths_.row(row + 1, prior, rowBytes_, step_);

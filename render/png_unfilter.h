@@ -1,9 +1,10 @@
 // Undoing the row filters of inflated PNG image data in place. The Paeth filter, in which every
 // pixel waits for the one left of it, has fast paths for some pixel sizes: whole pixels in vector
-// lanes, and two or four rows undone together. An image's paths are chosen once, from its pixel
+// lanes, and two, four or eight rows undone together. An image's paths are chosen once, from its pixel
 // size, out of one table whose last row is the general path every other one must agree with.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,19 +13,19 @@
 // Undoes the Paeth filter of one row of `length` bytes of pixels of `step` bytes; `prior` is
 // the row above, already unfiltered.
 using PaethRow = void (*)(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step);
-// The same for two rows one above the other, and for four; `prior` lies above the first.
-using PaethRowPair = void (*)(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* prior, std::size_t length);
-using PaethRowQuad = void (*)(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length);
+// The same for rows one above the other, as many as the group holds; `prior` lies above the first.
+using PaethRowGroup = void (*)(std::uint8_t* const rows[], const std::uint8_t* prior, std::size_t length);
 
 constexpr std::size_t kAnyPixelSize = 0;
+// The sizes of the groups of rows undone together, largest first.
+constexpr std::array<std::size_t, 2> kPaethGroupSizes = {4, 2};
 
-// How the Paeth filter is undone for pixels of `step` bytes: a row at a time, and two or four rows
+// How the Paeth filter is undone for pixels of `step` bytes: a row at a time, and groups of rows
 // together, null where nothing is quicker than row by row.
 struct PaethPaths {
   std::size_t step;  // kAnyPixelSize for the general paths
   PaethRow row;
-  PaethRowPair pair;
-  PaethRowQuad quad;
+  std::array<PaethRowGroup, kPaethGroupSizes.size()> groups;  // one for each size
 };
 
 // Every row of the table: the fast paths by pixel size, then the general paths.
@@ -42,8 +43,8 @@ class PngRows {
   PngRows& operator=(const PngRows&) = delete;
 
   // Undoes the filter of row y, the rows above it being undone already, and with it the filters of
-  // the next rows where they are Paeth too and the paths undo four or two together: how many rows
-  // it undid, 0 for a filter type that does not exist or a row it does not undo.
+  // the next rows where they are Paeth too and the paths undo a group of them together: how many
+  // rows it undid, 0 for a filter type that does not exist or a row it does not undo.
   int UndoFrom(std::size_t y);
 
  private:

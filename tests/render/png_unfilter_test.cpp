@@ -12,9 +12,10 @@
 namespace {
 
 // Filtered rows of `width` pixels of `step` bytes, each led by its filter type: Paeth in runs of
-// one to five rows between rows of the other types, the bytes a fixed scramble.
+// one to five and of nine rows between rows of the other types, the bytes a fixed scramble.
 std::vector<std::uint8_t> FilteredRows(std::size_t width, std::size_t height, std::size_t step) {
-  constexpr std::uint8_t kFilters[] = {4, 0, 4, 4, 1, 4, 4, 4, 2, 4, 4, 4, 4, 3, 4, 4, 4, 4, 4, 0};
+  constexpr std::uint8_t kFilters[] = {4, 0, 4, 4, 1, 4, 4, 4, 2, 4, 4, 4, 4, 3, 4, 4,
+                                       4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1};
   const std::size_t rowBytes = width * step;
   std::vector<std::uint8_t> rows((rowBytes + 1) * height);
   std::uint32_t scramble = 0x9E3779B9u;
@@ -106,8 +107,7 @@ TEST(PngUnfilter, ThreeAndFourBytePixelsHaveFastPaths) {
   for (const std::size_t step : {3u, 4u}) {
     const PaethPaths& paths = PaethPathsFor(step);
     EXPECT_EQ(paths.step, step);
-    EXPECT_NE(paths.pair, nullptr);
-    EXPECT_NE(paths.quad, nullptr);
+    for (const PaethRowGroup group : paths.groups) EXPECT_NE(group, nullptr);
   }
   EXPECT_EQ(PaethPathsFor(2).step, kAnyPixelSize);
 }
