@@ -19,10 +19,7 @@
 #include <vector>
 
 #include "render/png_unfilter.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "render/premultiply_row.h"
 
 namespace {
 
@@ -191,20 +188,6 @@ int SamplesPerPixel(std::uint8_t colourType) {
   }
 }
 
-#ifdef __SSE2__
-// Two RGBA pixels in 16-bit lanes premultiplied as qPremultiply does, c a / 255 rounded as
-// (c a + (c a >> 8) + 128) >> 8, and laid out as QRgb (blue first in memory).
-__m128i PremultiplyTwo(__m128i rgba) {
-  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rgba, 0xFF), 0xFF);
-  const __m128i product = _mm_mullo_epi16(rgba, alpha);
-  const __m128i rounded =
-      _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
-  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i premultiplied = _mm_or_si128(_mm_and_si128(alphaLanes, rgba), _mm_andnot_si128(alphaLanes, rounded));
-  constexpr int kBlueFirst = 3 << 6 | 0 << 4 | 1 << 2 | 2;  // lanes 2, 1, 0, 3
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(premultiplied, kBlueFirst), kBlueFirst);
-}
-#endif
 
 // RGB samples as opaque QRgb pixels, each but the last read as four bytes at once.
 void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
@@ -213,19 +196,6 @@ void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
   for (; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
 }
 
-// RGBA samples as premultiplied QRgb pixels.
-void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width) {
-  int x = 0;
-#ifdef __SSE2__
-  for (; x + 4 <= width; x += 4, in += 16) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i low = PremultiplyTwo(_mm_unpacklo_epi8(four, _mm_setzero_si128()));
-    const __m128i high = PremultiplyTwo(_mm_unpackhi_epi8(four, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; x < width; ++x, in += 4) out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
-}
 
 int Big16Of(const std::uint8_t* bytes) { return Big16(reinterpret_cast<const char*>(bytes)); }
 

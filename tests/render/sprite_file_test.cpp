@@ -177,6 +177,14 @@ const CorpusCase kCorpus[] = {
     {"QtPalette", "png", [] { return Written(Palette(false), "png"); }, Outcome::kFast},
     {"QtPaletteWithAlpha", "png", [] { return Written(Palette(true), "png"); }, Outcome::kFast},
     {"QtGrey", "png", [] { return Written(Pattern(QImage::Format_Grayscale8), "png"); }, Outcome::kFast},
+    // Every value of a colour byte under every alpha, in rows that leave a few pixels past the
+    // last whole vector.
+    {"EveryColourUnderEveryAlpha", "png",
+     [] {
+       return PngBytes(259, 256, 8, kRgba, 0,
+                       Rows(259, 256, 4, [](int x, int y, int c) { return c == 3 ? y : (x * (2 * c + 3) + 85 * c) & 0xFF; }));
+     },
+     Outcome::kFast},
     {"QtText", "png",
      [] {
        return Written(Pattern(QImage::Format_ARGB32), "png", [](QImageWriter& w) { w.setText("Title", "corpus"); });
