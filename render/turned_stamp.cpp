@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -20,12 +21,11 @@ using i64 = std::int64_t;
 
 bool SameColour(QRgb a, QRgb b) { return ((a ^ b) & kColourBits) == 0; }
 
-// Divisions rounding down and up, for a positive divisor.
+// Division rounding down, for a positive divisor.
 i64 FloorDiv(i64 value, i64 divisor) {
   const i64 quotient = value / divisor;
   return value % divisor < 0 ? quotient - 1 : quotient;
 }
-i64 CeilDiv(i64 value, i64 divisor) { return -FloorDiv(-value, divisor); }
 
 // A linear function f(u) = start + step * u whose values 0 <= f < den lie inside the image.
 struct Across {
@@ -65,25 +65,71 @@ InverseMap InvertParallelogram(const StampPoint& p0, const StampPoint& p1, const
   return map;
 }
 
-// Narrows [lo, hi) to the u for which 0 <= f(u) < den.
-void KeepInside(const Across& f, i64 den, i64& lo, i64& hi) {
-  if (f.step > 0) {
-    lo = std::max(lo, CeilDiv(-f.start, f.step));
-    hi = std::min(hi, CeilDiv(den - f.start, f.step));
-  } else if (f.step < 0) {
-    lo = std::max(lo, FloorDiv(f.start - den, -f.step) + 1);
-    hi = std::min(hi, FloorDiv(f.start, -f.step) + 1);
-  } else if (f.start < 0 || f.start >= den) {
-    hi = lo;
-  }
-}
-
 // floor(value / den) as quotient and remainder, for a value that changes by a fixed step.
 struct FloorParts {
   i64 quotient;
   i64 remainder;  // 0 <= remainder < den
 
   FloorParts(i64 value, i64 den) : quotient(FloorDiv(value, den)), remainder(value - quotient * den) {}
+};
+
+// floor((first + perRow n) / divisor) for rows n = 0, 1, 2, ...: divided once, then stepped by the
+// quotient and remainder of one row's change.
+class SteppedFloor {
+ public:
+  SteppedFloor(i64 first, i64 perRow, i64 divisor) : now_(first, divisor), step_(perRow, divisor), divisor_(divisor) {}
+  i64 value() const { return now_.quotient; }
+  void Next() {
+    now_.quotient += step_.quotient;
+    now_.remainder += step_.remainder;
+    if (now_.remainder >= divisor_) {
+      now_.remainder -= divisor_;
+      ++now_.quotient;
+    }
+  }
+
+ private:
+  FloorParts now_, step_;
+  i64 divisor_;
+};
+
+// Row after row from `firstRow` on, the u of a square row for which 0 <= f(u) < den, where f is
+// the row's Across. With s = f.start, a rising f is inside from ceil(-s / step) up to
+// ceil((den - s) / step), a falling one from floor((s - den) / -step) + 1 up to
+// floor(s / -step) + 1, and a constant one everywhere or nowhere. s grows by the same amount every
+// row, so each bound is a floor stepped from row to row, without a division.
+class InsideRows {
+ public:
+  InsideRows(const InverseMap& map, Across (InverseMap::*rowAt)(i64) const, i64 firstRow)
+      : start_((map.*rowAt)(firstRow).start),
+        perRow_((map.*rowAt)(firstRow + 1).start - start_),
+        step_((map.*rowAt)(firstRow).step),
+        den_(map.den),
+        low_(start_ - (step_ > 0 ? 0 : den_), perRow_, std::abs(step_) + (step_ == 0)),
+        high_(start_ - (step_ > 0 ? den_ : 0), perRow_, std::abs(step_) + (step_ == 0)) {}
+
+  // Narrows [lo, hi) to this row's u inside.
+  void Keep(i64& lo, i64& hi) const {
+    if (step_ > 0) {
+      lo = std::max(lo, -low_.value());
+      hi = std::min(hi, -high_.value());
+    } else if (step_ < 0) {
+      lo = std::max(lo, low_.value() + 1);
+      hi = std::min(hi, high_.value() + 1);
+    } else if (start_ < 0 || start_ >= den_) {
+      hi = lo;
+    }
+  }
+
+  void NextRow() {
+    start_ += perRow_;
+    low_.Next();
+    high_.Next();
+  }
+
+ private:
+  i64 start_, perRow_, step_, den_;
+  SteppedFloor low_, high_;  // unused for a zero step, which divides them by 1
 };
 
 // The scaled image as the turn reads it. Image column and row are floor(W fu / den) and
@@ -284,14 +330,22 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
   const QRgb fill = squareFill | kOpaque;
   uchar* const bits = canvas.bits();
   const qsizetype pitch = canvas.bytesPerLine();
-  QRect changed;
+  std::optional<InsideRows> insideU, insideV;
+  if (source) {
+    insideU.emplace(map, &InverseMap::RowU, visible.vFirst);
+    insideV.emplace(map, &InverseMap::RowV, visible.vFirst);
+  }
+  // The rows' changed spans, gathered into the rectangle that bounds them.
+  i64 changedLeft = uEnd, changedRight = uFirst, changedTop = -1, changedBottom = -1;
   for (i64 v = visible.vFirst; v < visible.vEnd; ++v) {
     QRgb* const canvasRow = reinterpret_cast<QRgb*>(bits + (top + v) * pitch);
     // The row's pixels inside the parallelogram, [lo, hi) in square coordinates.
     i64 lo = uFirst, hi = source ? uEnd : uFirst;
     if (source) {
-      KeepInside(map.RowU(v), map.den, lo, hi);
-      KeepInside(map.RowV(v), map.den, lo, hi);
+      insideU->Keep(lo, hi);
+      insideV->Keep(lo, hi);
+      insideU->NextRow();
+      insideV->NextRow();
     }
     if (lo >= hi) lo = hi = uEnd;
     if (fillShows) {
@@ -302,11 +356,15 @@ QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry
     const i64 changedLo = fillShows ? uFirst : lo;
     const i64 changedHi = fillShows ? uEnd : hi;
     if (changedLo < changedHi) {
-      changed |= QRect(static_cast<int>(left + changedLo), static_cast<int>(top + v),
-                       static_cast<int>(changedHi - changedLo), 1);
+      changedLeft = std::min(changedLeft, changedLo);
+      changedRight = std::max(changedRight, changedHi);
+      if (changedTop < 0) changedTop = v;
+      changedBottom = v;
     }
   }
-  return changed;
+  if (changedTop < 0) return {};
+  return QRect(static_cast<int>(left + changedLeft), static_cast<int>(top + changedTop),
+               static_cast<int>(changedRight - changedLeft), static_cast<int>(changedBottom - changedTop + 1));
 }
 
 QRgb WorkSquareFill(COLORREF transparentColor) {

@@ -126,18 +126,29 @@ TEST(TurnedStamp, MatchesTheTwoStepCopyOverASeededSweep) {
 }
 
 // Cases the sweep may miss: flat and single-pixel images, the quarter turns, a square far off the
-// canvas on every side and a canvas smaller than the square.
+// canvas on every side, a canvas smaller than the square, and eighth turns of square images, whose
+// edges run through pixel centres.
 TEST(TurnedStamp, MatchesTheTwoStepCopyAtTheEdges) {
   std::mt19937 random(7);
   constexpr float kQuarter = 1.57079632679489662f;
   const SweepCase cases[] = {
-      {1, 1, 100, 0.0f, {5, 5}, 0, 20, 20, 0x00FF00FF},   {1, 30, 100, 0.3f, {10, 2}, 1, 40, 40, 0},
-      {30, 1, 100, 2.0f, {10, 20}, 1, 40, 40, 0},         {12, 7, 100, kQuarter, {10, 10}, 1, 30, 30, 0},
-      {12, 7, 100, 2 * kQuarter, {10, 10}, 1, 30, 30, 0}, {12, 7, 100, -kQuarter, {10, 10}, 1, 30, 30, 0},
-      {9, 9, 100, 0.8f, {-40, 10}, 1, 30, 30, 0},         {9, 9, 100, 0.8f, {70, 10}, 1, 30, 30, 0},
-      {9, 9, 100, 0.8f, {10, -40}, 1, 30, 30, 0},         {9, 9, 100, 0.8f, {10, 70}, 1, 30, 30, 0},
-      {20, 20, 200, 0.4f, {3, 3}, 1, 5, 4, 0x00FFFFFF},   {4, 4, -100, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFF},
-      {4, 4, 0, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFE},   {5, 3, 100, 0.0f, {0, 0}, 0, 30, 30, 0x00FF00FF},
+      {1, 1, 100, 0.0f, {5, 5}, 0, 20, 20, 0x00FF00FF},
+      {1, 30, 100, 0.3f, {10, 2}, 1, 40, 40, 0},
+      {30, 1, 100, 2.0f, {10, 20}, 1, 40, 40, 0},
+      {12, 7, 100, kQuarter, {10, 10}, 1, 30, 30, 0},
+      {12, 7, 100, 2 * kQuarter, {10, 10}, 1, 30, 30, 0},
+      {12, 7, 100, -kQuarter, {10, 10}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {-40, 10}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {70, 10}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {10, -40}, 1, 30, 30, 0},
+      {9, 9, 100, 0.8f, {10, 70}, 1, 30, 30, 0},
+      {20, 20, 200, 0.4f, {3, 3}, 1, 5, 4, 0x00FFFFFF},
+      {4, 4, -100, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFF},
+      {4, 4, 0, 0.0f, {10, 10}, 0, 30, 30, 0xFFFFFFFE},
+      {5, 3, 100, 0.0f, {0, 0}, 0, 30, 30, 0x00FF00FF},
+      {10, 10, 100, kQuarter / 2, {15, 15}, 1, 30, 30, 0},
+      {16, 16, 100, -kQuarter / 2, {20, 20}, 0, 40, 40, 0},
+      {11, 11, 200, 3 * kQuarter / 2, {20, 20}, 1, 40, 40, 0},
   };
   for (const TurnWalk walk : Walks()) {
     for (const SweepCase& c : cases) {
