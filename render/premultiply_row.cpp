@@ -1,9 +1,7 @@
 #include "render/premultiply_row.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ROTAMARK_EIGHT_WIDE 1
-#endif
+#include "render/avx2_paths.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -38,7 +36,7 @@ int PremultiplyFourAtATime(const std::uint8_t* in, QRgb* out, int width) {
 }
 #endif
 
-#ifdef ROTAMARK_EIGHT_WIDE
+#ifdef ROTAMARK_AVX2_PATHS
 __attribute__((target("avx2"))) __m256i Premultiplied(__m256i samples, __m256i factors) {
   const __m256i product = _mm256_mullo_epi16(samples, factors);
   const __m256i sum =
@@ -73,7 +71,7 @@ __attribute__((target("avx2"))) int PremultiplyEightAtATime(const std::uint8_t* 
 
 // The pixels the vector path premultiplied, from the first.
 int PremultiplyVectors(const std::uint8_t* in, QRgb* out, int width, PremultiplyPath path) {
-#ifdef ROTAMARK_EIGHT_WIDE
+#ifdef ROTAMARK_AVX2_PATHS
   if (path == PremultiplyPath::kEightAtATime) return PremultiplyEightAtATime(in, out, width);
 #endif
   (void)path;
@@ -87,11 +85,7 @@ int PremultiplyVectors(const std::uint8_t* in, QRgb* out, int width, Premultiply
 }  // namespace
 
 PremultiplyPath BestPremultiplyPath() {
-#ifdef ROTAMARK_EIGHT_WIDE
-  static const bool eightWide = __builtin_cpu_supports("avx2");
-  if (eightWide) return PremultiplyPath::kEightAtATime;
-#endif
-  return PremultiplyPath::kFourAtATime;
+  return Avx2PathsRun() ? PremultiplyPath::kEightAtATime : PremultiplyPath::kFourAtATime;
 }
 
 void PremultiplyRow(const std::uint8_t* in, QRgb* out, int width, PremultiplyPath path) {

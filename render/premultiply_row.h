@@ -4,8 +4,8 @@
 #include <QRgb>
 #include <cstdint>
 
-// How many pixels a step the vector path takes: four on any x86-64 processor, eight where it has
-// AVX2 (elsewhere each falls back to the narrower path it can run).
+// How many pixels a step the vector path takes: four on any x86-64 processor, eight on one that
+// runs AVX2, only where BestPremultiplyPath gives it.
 enum class PremultiplyPath { kFourAtATime, kEightAtATime };
 
 // The widest path this processor runs.

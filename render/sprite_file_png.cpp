@@ -188,14 +188,12 @@ int SamplesPerPixel(std::uint8_t colourType) {
   }
 }
 
-
 // RGB samples as opaque QRgb pixels, each but the last read as four bytes at once.
 void OpaqueRgbRow(const std::uint8_t* in, QRgb* out, int width) {
   int x = 0;
   for (; x + 1 < width; ++x, in += 3) out[x] = 0xFF000000u | qFromBigEndian<quint32>(in) >> 8;
   for (; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
 }
-
 
 int Big16Of(const std::uint8_t* bytes) { return Big16(reinterpret_cast<const char*>(bytes)); }
 

@@ -6,8 +6,8 @@
 
 #include "canvas/canvas_engine.h"
 #include "canvas/draw_target.h"
-#include "platform/file_name_text.h"
 #include "platform/beep.h"
+#include "platform/file_name_text.h"
 #include "platform/file_system.h"
 #include "render/sprite_file.h"
 #include "render/sprite_scale.h"

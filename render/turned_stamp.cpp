@@ -9,11 +9,7 @@
 
 #include "canvas/canvas_engine.h"
 #include "canvas/pixel_bits.h"
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ROTAMARK_FOUR_WIDE 1
-#endif
+#include "render/avx2_paths.h"
 
 namespace {
 
@@ -152,7 +148,7 @@ class TurnedSource {
   void CopySpan(i64 v, i64 lo, i64 hi, QRgb key, QRgb* out, TurnWalk walk) const {
     Walk at = WalkFrom(v, lo);
     QRgb* const end = out + (hi - lo);
-#ifdef ROTAMARK_FOUR_WIDE
+#ifdef ROTAMARK_AVX2_PATHS
     if (walk == TurnWalk::kFourAtATime) out = CopyFourAtATime(at, key, out, end);
 #else
     (void)walk;
@@ -213,7 +209,7 @@ class TurnedSource {
     if (!SameColour(pixel, key)) *out = pixel | kOpaque;
   }
 
-#ifdef ROTAMARK_FOUR_WIDE
+#ifdef ROTAMARK_AVX2_PATHS
   // Four walks side by side in vector lanes, each four pixels a step, for as many whole steps as
   // fit before `end`, without a branch: whether the next pixel lies a column or a row further
   // changes with every angle, in a pattern no branch predictor learns in time. A keyed pixel keeps
@@ -304,13 +300,7 @@ QRect SampledImagePart(const StampGeometry& g, QSize canvasSize) {
   return part.isValid() ? part : QRect();
 }
 
-TurnWalk BestTurnWalk() {
-#ifdef ROTAMARK_FOUR_WIDE
-  static const bool fourWide = __builtin_cpu_supports("avx2");
-  if (fourWide) return TurnWalk::kFourAtATime;
-#endif
-  return TurnWalk::kOneAtATime;
-}
+TurnWalk BestTurnWalk() { return Avx2PathsRun() ? TurnWalk::kFourAtATime : TurnWalk::kOneAtATime; }
 
 QRect StampTurned(QImage& canvas, const ScaledSprite& image, const StampGeometry& g, QRgb key, QRgb squareFill,
                   TurnWalk walk) {

@@ -21,8 +21,15 @@ std::vector<std::uint8_t> Samples(int width) {
   return samples;
 }
 
+// Every path the processor can take.
+std::vector<PremultiplyPath> Paths() {
+  std::vector<PremultiplyPath> paths{PremultiplyPath::kFourAtATime};
+  if (BestPremultiplyPath() == PremultiplyPath::kEightAtATime) paths.push_back(PremultiplyPath::kEightAtATime);
+  return paths;
+}
+
 TEST(PremultiplyRow, EveryPathGivesQtsPixels) {
-  for (const PremultiplyPath path : {PremultiplyPath::kFourAtATime, PremultiplyPath::kEightAtATime}) {
+  for (const PremultiplyPath path : Paths()) {
     for (const int width : {256 * 256 + 5, 3}) {
       SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)) + ", " + std::to_string(width) + " pixels");
       const std::vector<std::uint8_t> in = Samples(width);
