@@ -14,7 +14,9 @@
 namespace {
 
 // What the screen does not show yet of a canvas's picture, which from now on counts as shown.
+// Pixel work never marked may have changed any pixel since the last fill.
 QRect TakeUnshownArea(DrawTarget& target) {
+  if (target.unmarkedDirectAccess) target.drawnSinceFill = target.picture.rect();
   const QRect area = target.unmarkedDirectAccess ? target.control->rect() : target.changed;
   target.changed = QRect();
   target.unmarkedDirectAccess = false;
@@ -85,6 +87,18 @@ COLORREF ChosenColor(const Choice& choice, COLORREF present, COLORREF system) {
   return std::get<COLORREF>(choice);
 }
 
+// Fills the rectangle of the picture, which lies inside it, with the colour.
+void FillRect(QImage& picture, const QRect& area, QRgb colour) {
+  if (area == picture.rect()) {
+    picture.fill(colour);
+    return;
+  }
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    std::fill(row + area.left(), row + area.right() + 1, colour);
+  }
+}
+
 }  // namespace
 
 QRgb ToQRgb(COLORREF color) {
@@ -106,7 +120,11 @@ QImage NewPicture(int width, int height) {
   return QImage(width, height, QImage::Format_RGB32);
 }
 
-void MarkChanged(DrawTarget& target, const QRect& area) { target.changed |= area & target.picture.rect(); }
+void MarkChanged(DrawTarget& target, const QRect& area) {
+  const QRect onPicture = area & target.picture.rect();
+  target.changed |= onPicture;
+  target.drawnSinceFill |= onPicture;
+}
 
 void FitToControl(DrawTarget& target) {
   if (target.control) target.control->FitPictureToSize();
@@ -114,10 +132,17 @@ void FitToControl(DrawTarget& target) {
 
 void ClearTarget(DrawTarget& target, ClearColor color) {
   FitToControl(target);
-  const COLORREF fill = std::holds_alternative<TargetBackground>(color) ? target.background : std::get<COLORREF>(color);
-  target.picture.fill(ToQRgb(fill));
+  const COLORREF colour =
+      std::holds_alternative<TargetBackground>(color) ? target.background : std::get<COLORREF>(color);
+  const QRgb fill = ToQRgb(colour);
+  const bool onlyDrawn = target.filledWith == fill && !target.unmarkedDirectAccess;
+  // What was drawn before the picture last shrank may lie beyond it.
+  const QRect area = onlyDrawn ? target.drawnSinceFill & target.picture.rect() : target.picture.rect();
+  FillRect(target.picture, area, fill);
   target.textPos = QPoint(0, 0);
-  MarkChanged(target, target.picture.rect());
+  MarkChanged(target, area);
+  target.filledWith = fill;
+  target.drawnSinceFill = QRect();
   ShowDrawing(target);
 }
 

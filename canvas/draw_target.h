@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <variant>
 
 #include "canvas/bitmap_cap.h"
@@ -36,6 +37,10 @@ struct DrawTarget {
   // and whether the picture was handed out by TargetDC without MarkTargetChanged following.
   QRect changed;
   bool unmarkedDirectAccess = false;
+  // The colour every pixel outside `drawnSinceFill` has held since the last fill of the whole
+  // picture, none while not known, so that clearing in that colour refills only what was drawn.
+  std::optional<QRgb> filledWith;
+  QRect drawnSinceFill;
 };
 
 struct TargetBackground {};  // ClearTarget: the target's background colour
@@ -56,7 +61,9 @@ using BackgroundChoice = std::variant<SystemColor, PresentColor, TransparentText
 // resize event, and drawing must already see the new size. Every operation below does it first.
 void FitToControl(DrawTarget& target);
 
-// Fills the whole picture and moves the text position to the top-left corner.
+// Fills the whole picture and moves the text position to the top-left corner. Where the picture
+// still holds the colour of the fill before outside what was drawn since, only that is filled:
+// the same pixels, and only they count as changed.
 void ClearTarget(DrawTarget& target, ClearColor color);
 void SetTargetColors(DrawTarget& target, ForegroundChoice foreground, BackgroundChoice background);
 // The picture, for direct pixel work. The whole picture counts as changed for the next

@@ -209,19 +209,59 @@ TEST_F(Refresh, TextPaintsAroundItsBox) {
   EXPECT_TRUE(ShowsPicture(*canvas));
 }
 
-// A long, fixed mixture of drawing, pixel work and refreshes: after every refresh the screen shows
-// the picture exactly, as a full repaint would.
+// Whether every pixel of the canvas's picture has the colour.
+testing::AssertionResult Uniform(const CanvasControl& canvas, COLORREF color) {
+  const QImage& picture = const_cast<CanvasControl&>(canvas).target().picture;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != ToQRgb(color)) {
+        return testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") holds " << std::hex << picture.pixel(x, y);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// A pixel changed through TargetDC without MarkTargetChanged is cleared by the next clear in the
+// colour of the clear before, whether a refresh came between or not, and reaches the screen.
+TEST_F(Refresh, PixelWorkNeverMarkedIsClearedLikeTheRest) {
+  for (const bool refreshBetween : {false, true}) {
+    SCOPED_TRACE(refreshBetween ? "refresh between" : "no refresh between");
+    ClearTarget(AsInt(kWhite), 0);
+    DrawBox(1, 1, 4, 4, 0, AsInt(kBlue), kFillWithLine, 0);
+    ClearTarget(AsInt(kWhite), 0);
+    TargetDC()->setPixel(15, 12, ToQRgb(kRed));
+    if (refreshBetween) RefreshCanvas();
+    ClearTarget(AsInt(kWhite), 0);
+    EXPECT_TRUE(Uniform(*canvas, kWhite));
+    RefreshCanvas();
+    EXPECT_TRUE(ShowsPicture(*canvas));
+  }
+}
+
+// A long, fixed mixture of drawing, pixel work with and without telling the engine, clears (most
+// in the colour of the clear before) and refreshes: after every clear the whole picture has its
+// colour, and after every refresh the screen shows the picture exactly, as a full repaint would.
 TEST_F(Refresh, ScreenMatchesThePictureAfterEveryRefresh) {
   std::mt19937 random(20240601);
   auto coordinate = [&random] { return static_cast<int>(random() % 26) - 3; };
   const COLORREF colors[] = {kRed, kGreen, kBlue, kYellow, kWhite};
   auto color = [&] { return AsInt(colors[random() % 5]); };
-  for (int step = 0; step < 200; ++step) {
-    switch (random() % 6) {
+  // A pixel of the picture at its present size.
+  auto pixel = [&] {
+    const QSize size = CurrentTarget()->picture.size();
+    return QPoint(static_cast<int>(random() % static_cast<unsigned>(size.width())),
+                  static_cast<int>(random() % static_cast<unsigned>(size.height())));
+  };
+  for (int step = 0; step < 400; ++step) {
+    switch (random() % 8) {
       case 0: DrawBox(coordinate(), coordinate(), coordinate(), coordinate(), 0, color(), color(), 0); break;
-      case 1:
-        PutPixel(static_cast<int>(random() % 20), static_cast<int>(random() % 16), static_cast<COLORREF>(color()));
+      case 1: {
+        const QPoint at = pixel();
+        PutPixel(at.x(), at.y(), static_cast<COLORREF>(color()));
         break;
+      }
       case 2:
         SetTargetColors(color(), color());
         SetTextPos(coordinate(), coordinate());
@@ -231,9 +271,18 @@ TEST_F(Refresh, ScreenMatchesThePictureAfterEveryRefresh) {
         SetInclusive(random() % 2 == 0);
         DrawBox(coordinate(), coordinate(), coordinate(), coordinate(), 40, color(), kNoFill, 0);
         break;
-      case 4:
-        if (random() % 8 == 0) ClearTarget(color(), 0);
+      case 4: {
+        const COLORREF clear = random() % 4 == 0 ? static_cast<COLORREF>(color()) : kWhite;
+        ClearTarget(AsInt(clear), 0);
+        ASSERT_TRUE(Uniform(*canvas, clear)) << "after step " << step;
         break;
+      }
+      case 5: {  // pixel work the engine is not told of
+        const QPoint at = pixel();
+        TargetDC()->setPixel(at, ToQRgb(color()));
+        break;
+      }
+      case 6: canvas->resize(18 + static_cast<int>(random() % 4), 14 + static_cast<int>(random() % 4)); break;
       default: RefreshCanvas(); ASSERT_TRUE(ShowsPicture(*canvas)) << "after step " << step;
     }
   }
