@@ -122,10 +122,19 @@ void UnfilterPaethBytes(std::uint8_t* row, const std::uint8_t* prior, std::size_
   for (std::size_t i = step; i < length; ++i) put(i, Paeth(row[i - step], prior[i], prior[i - step]));
 }
 
+#ifdef __SSE2__
+// The group paths for pixels of kStep bytes, in the order of kPaethGroupSizes.
+template <std::size_t kStep>
+constexpr std::array<PaethRowGroup, kPaethGroupSizes.size()> PaethGroupsOf() {
+  static_assert(kPaethGroupSizes.size() == 2);
+  return {UnfilterPaethRowGroup<kStep, kPaethGroupSizes[0] / 2>, UnfilterPaethRowGroup<kStep, kPaethGroupSizes[1] / 2>};
+}
+#endif
+
 constexpr PaethPaths kPaethPaths[] = {
 #ifdef __SSE2__
-    {3, UnfilterPaethPixels<3>, {UnfilterPaethRowGroup<3, 2>, UnfilterPaethRowGroup<3, 1>}},
-    {4, UnfilterPaethPixels<4>, {UnfilterPaethRowGroup<4, 2>, UnfilterPaethRowGroup<4, 1>}},
+    {3, UnfilterPaethPixels<3>, PaethGroupsOf<3>()},
+    {4, UnfilterPaethPixels<4>, PaethGroupsOf<4>()},
 #endif
     {kAnyPixelSize, UnfilterPaethBytes, {}},
 };
