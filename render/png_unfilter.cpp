@@ -142,9 +142,10 @@ constexpr PaethPaths kPaethPaths[] = {
 // The Sub and Average filters undone with the pixel to the left held in registers: read back
 // from the row just written, every byte would wait for the store before it.
 template <std::size_t kStep, bool kAverage>
-void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t from = 0) {
   std::array<std::uint8_t, kStep> left{};
-  for (std::size_t i = 0; i < length; i += kStep) {
+  if (from > 0) std::memcpy(left.data(), row + from - kStep, kStep);
+  for (std::size_t i = from; i < length; i += kStep) {
     for (std::size_t c = 0; c < kStep; ++c) {
       const int predicted = kAverage ? (left[c] + prior[i + c]) >> 1 : left[c];
       left[c] = static_cast<std::uint8_t>(row[i + c] + predicted);
@@ -153,13 +154,39 @@ void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t 
   }
 }
 
+#ifdef __SSE2__
+// The Sub filter of four-byte pixels undone four pixels a step: the pixels of a vector summed with
+// the ones before them in two shifted adds, then with the last pixel of the vector before, so
+// that only that last add waits for the step before. Returns the bytes it undid.
+std::size_t UnfilterSubFourPixelsAtATime(std::uint8_t* row, std::size_t length) {
+  __m128i before = _mm_setzero_si128();  // the last pixel undone, in every lane
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    pixels = _mm_add_epi8(pixels, _mm_slli_si128(pixels, 4));
+    pixels = _mm_add_epi8(_mm_add_epi8(pixels, _mm_slli_si128(pixels, 8)), before);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), pixels);
+    before = _mm_shuffle_epi32(pixels, 0xFF);
+  }
+  return i;
+}
+#endif
+
 template <bool kAverage>
 bool UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
   switch (step) {
     case 1: UnfilterFromLeft<1, kAverage>(row, prior, length); return true;
     case 2: UnfilterFromLeft<2, kAverage>(row, prior, length); return true;
     case 3: UnfilterFromLeft<3, kAverage>(row, prior, length); return true;
-    case 4: UnfilterFromLeft<4, kAverage>(row, prior, length); return true;
+    case 4: {
+#ifdef __SSE2__
+      const std::size_t undone = kAverage ? 0 : UnfilterSubFourPixelsAtATime(row, length);
+#else
+      const std::size_t undone = 0;
+#endif
+      UnfilterFromLeft<4, kAverage>(row, prior, length, undone);
+      return true;
+    }
     case 6: UnfilterFromLeft<6, kAverage>(row, prior, length); return true;
     case 8: UnfilterFromLeft<8, kAverage>(row, prior, length); return true;
     default: return false;
