@@ -139,8 +139,9 @@ constexpr PaethPaths kPaethPaths[] = {
     {kAnyPixelSize, UnfilterPaethBytes, {}},
 };
 
-// The Sub and Average filters undone with the pixel to the left held in registers: read back
-// from the row just written, every byte would wait for the store before it.
+// The Sub and Average filters undone from byte `from` on, the pixel before it being undone
+// already, with the pixel to the left held in registers: read back from the row just written,
+// every byte would wait for the store before it.
 template <std::size_t kStep, bool kAverage>
 void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t from = 0) {
   std::array<std::uint8_t, kStep> left{};
@@ -154,11 +155,12 @@ void UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t 
   }
 }
 
-#ifdef __SSE2__
 // The Sub filter of four-byte pixels undone four pixels a step: the pixels of a vector summed with
 // the ones before them in two shifted adds, then with the last pixel of the vector before, so
-// that only that last add waits for the step before. Returns the bytes it undid.
-std::size_t UnfilterSubFourPixelsAtATime(std::uint8_t* row, std::size_t length) {
+// that only that last add waits for the step before. Returns the bytes it undid (none without
+// SSE2).
+std::size_t UnfilterSubFourPixelsAtATime([[maybe_unused]] std::uint8_t* row, [[maybe_unused]] std::size_t length) {
+#ifdef __SSE2__
   __m128i before = _mm_setzero_si128();  // the last pixel undone, in every lane
   std::size_t i = 0;
   for (; i + 16 <= length; i += 16) {
@@ -169,8 +171,10 @@ std::size_t UnfilterSubFourPixelsAtATime(std::uint8_t* row, std::size_t length) 
     before = _mm_shuffle_epi32(pixels, 0xFF);
   }
   return i;
-}
+#else
+  return 0;
 #endif
+}
 
 template <bool kAverage>
 bool UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step) {
@@ -178,15 +182,9 @@ bool UnfilterFromLeft(std::uint8_t* row, const std::uint8_t* prior, std::size_t 
     case 1: UnfilterFromLeft<1, kAverage>(row, prior, length); return true;
     case 2: UnfilterFromLeft<2, kAverage>(row, prior, length); return true;
     case 3: UnfilterFromLeft<3, kAverage>(row, prior, length); return true;
-    case 4: {
-#ifdef __SSE2__
-      const std::size_t undone = kAverage ? 0 : UnfilterSubFourPixelsAtATime(row, length);
-#else
-      const std::size_t undone = 0;
-#endif
-      UnfilterFromLeft<4, kAverage>(row, prior, length, undone);
+    case 4:
+      UnfilterFromLeft<4, kAverage>(row, prior, length, kAverage ? 0 : UnfilterSubFourPixelsAtATime(row, length));
       return true;
-    }
     case 6: UnfilterFromLeft<6, kAverage>(row, prior, length); return true;
     case 8: UnfilterFromLeft<8, kAverage>(row, prior, length); return true;
     default: return false;
