@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/avx2_paths.h"
+
 namespace {
 
 std::uint8_t Paeth(int left, int above, int aboveLeft) {
@@ -80,11 +82,12 @@ void UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size
 // one left of it, so each row runs a pixel behind the row above it, whose pixels it needs above
 // it, and the rows' pixels go through the predictor side by side, two rows a vector, the upper
 // row's in the low half. Rows whose every pixel waits for the one before take the time of one.
+// A row not started yet stays zero (its input, left and above are zero, and so is the predictor
+// of zeros), so its first pixel finds nothing left of it, as the filter has it.
 template <std::size_t kStep, std::size_t kVectors>
 void UnfilterPaethRowGroup(std::uint8_t* const rows[], const std::uint8_t* prior, std::size_t length) {
   constexpr std::size_t kRows = 2 * kVectors;
   const __m128i byteMask = _mm_set1_epi16(0xFF);
-  const __m128i upperHalf = _mm_set_epi32(0, 0, -1, -1);
   const __m128i zero = _mm_setzero_si128();
   const std::size_t pixels = length / kStep;
   const auto made = [&](std::size_t r, std::size_t step) { return step >= r && step - r < pixels; };
@@ -103,15 +106,56 @@ void UnfilterPaethRowGroup(std::uint8_t* const rows[], const std::uint8_t* prior
     for (std::size_t v = 0; v < kVectors; ++v) {
       const __m128i input = _mm_unpacklo_epi64(filtered(2 * v, step), filtered(2 * v + 1, step));
       left[v] = _mm_and_si128(_mm_add_epi16(input, PaethPredicted(left[v], above[v], aboveLeft[v])), byteMask);
-      // Left of each row's first pixel: nothing.
-      if (step < 2 * v) left[v] = zero;
-      if (step == 2 * v) left[v] = _mm_and_si128(left[v], upperHalf);
       if (made(2 * v, step)) StorePixel<kStep>(left[v], rows[2 * v] + (step - 2 * v) * kStep);
       if (made(2 * v + 1, step)) {
         StorePixel<kStep>(_mm_unpackhi_epi64(left[v], left[v]), rows[2 * v + 1] + (step - 2 * v - 1) * kStep);
       }
       aboveLeft[v] = above[v];
     }
+  }
+}
+#endif
+
+#ifdef ROTAMARK_AVX2_PATHS
+// The Paeth filter undone in four rows at once as in UnfilterPaethRowGroup, the four in one 256-bit
+// vector, a quarter each from the top down, through the predictor with AVX2's absolute values and
+// blends: half the instructions of two 128-bit vectors.
+template <std::size_t kStep>
+__attribute__((target("avx2"))) void UnfilterPaethFourRowsWide(std::uint8_t* const rows[], const std::uint8_t* prior,
+                                                               std::size_t length) {
+  const __m256i byteMask = _mm256_set1_epi16(0xFF);
+  const std::size_t pixels = length / kStep;
+  const auto made = [&](std::size_t r, std::size_t step) { return step >= r && step - r < pixels; };
+  const auto filtered = [&](std::size_t r, std::size_t step) {
+    return made(r, step) ? LoadPixel<kStep>(rows[r] + (step - r) * kStep) : _mm_setzero_si128();
+  };
+  __m256i left = _mm256_setzero_si256(), aboveLeft = _mm256_setzero_si256();
+  for (std::size_t step = 0; step < pixels + 3; ++step) {
+    // Above each row lies the row before it, made a step ago: the quarters moved up by one.
+    const __m128i priorPixel = step < pixels ? LoadPixel<kStep>(prior + step * kStep) : _mm_setzero_si128();
+    const __m256i above = _mm256_blend_epi32(_mm256_permute4x64_epi64(left, _MM_SHUFFLE(2, 1, 0, 0)),
+                                             _mm256_castsi128_si256(priorPixel), 0x03);
+    const __m128i upper = _mm_unpacklo_epi64(filtered(0, step), filtered(1, step));
+    const __m128i lower = _mm_unpacklo_epi64(filtered(2, step), filtered(3, step));
+    const __m256i input = _mm256_inserti128_si256(_mm256_castsi128_si256(upper), lower, 1);
+    const __m256i towardAbove = _mm256_sub_epi16(above, aboveLeft);
+    const __m256i towardLeft = _mm256_sub_epi16(left, aboveLeft);
+    const __m256i pickLeft = _mm256_abs_epi16(towardAbove);
+    const __m256i pickAbove = _mm256_abs_epi16(towardLeft);
+    const __m256i pickAboveLeft = _mm256_abs_epi16(_mm256_add_epi16(towardAbove, towardLeft));
+    const __m256i smallest = _mm256_min_epi16(pickAboveLeft, _mm256_min_epi16(pickLeft, pickAbove));
+    const __m256i predicted =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(aboveLeft, above, _mm256_cmpeq_epi16(smallest, pickAbove)), left,
+                           _mm256_cmpeq_epi16(smallest, pickLeft));
+    left = _mm256_and_si256(_mm256_add_epi16(input, predicted), byteMask);
+    const __m128i madeUpper = _mm256_castsi256_si128(left);
+    const __m128i madeLower = _mm256_extracti128_si256(left, 1);
+    const __m128i quarters[4] = {madeUpper, _mm_unpackhi_epi64(madeUpper, madeUpper), madeLower,
+                                 _mm_unpackhi_epi64(madeLower, madeLower)};
+    for (std::size_t r = 0; r < 4; ++r) {
+      if (made(r, step)) StorePixel<kStep>(quarters[r], rows[r] + (step - r) * kStep);
+    }
+    aboveLeft = above;
   }
 }
 #endif
@@ -123,20 +167,28 @@ void UnfilterPaethBytes(std::uint8_t* row, const std::uint8_t* prior, std::size_
 }
 
 #ifdef __SSE2__
-// The group paths for pixels of kStep bytes, in the order of kPaethGroupSizes.
-template <std::size_t kStep>
+// The group paths for pixels of kStep bytes, in the order of kPaethGroupSizes: four rows in two
+// 128-bit vectors, or in one 256-bit vector with `wide`, and two rows in one 128-bit vector.
+template <std::size_t kStep, bool kWide = false>
 constexpr std::array<PaethRowGroup, kPaethGroupSizes.size()> PaethGroupsOf() {
-  static_assert(kPaethGroupSizes.size() == 2);
-  return {UnfilterPaethRowGroup<kStep, kPaethGroupSizes[0] / 2>, UnfilterPaethRowGroup<kStep, kPaethGroupSizes[1] / 2>};
+  static_assert(kPaethGroupSizes == std::array<std::size_t, 2>{4, 2});
+#ifdef ROTAMARK_AVX2_PATHS
+  if constexpr (kWide) return {UnfilterPaethFourRowsWide<kStep>, UnfilterPaethRowGroup<kStep, 1>};
+#endif
+  return {UnfilterPaethRowGroup<kStep, 2>, UnfilterPaethRowGroup<kStep, 1>};
 }
 #endif
 
 constexpr PaethPaths kPaethPaths[] = {
-#ifdef __SSE2__
-    {3, UnfilterPaethPixels<3>, PaethGroupsOf<3>()},
-    {4, UnfilterPaethPixels<4>, PaethGroupsOf<4>()},
+#ifdef ROTAMARK_AVX2_PATHS
+    {3, true, UnfilterPaethPixels<3>, PaethGroupsOf<3, true>()},
+    {4, true, UnfilterPaethPixels<4>, PaethGroupsOf<4, true>()},
 #endif
-    {kAnyPixelSize, UnfilterPaethBytes, {}},
+#ifdef __SSE2__
+    {3, false, UnfilterPaethPixels<3>, PaethGroupsOf<3>()},
+    {4, false, UnfilterPaethPixels<4>, PaethGroupsOf<4>()},
+#endif
+    {kAnyPixelSize, false, UnfilterPaethBytes, {}},
 };
 
 // The Sub and Average filters undone from byte `from` on, the pixel before it being undone
@@ -214,7 +266,7 @@ std::span<const PaethPaths> PaethPathTable() { return kPaethPaths; }
 
 const PaethPaths& PaethPathsFor(std::size_t step) {
   for (const PaethPaths& paths : kPaethPaths) {
-    if (paths.step == step) return paths;
+    if (paths.step == step && (!paths.needsAvx2 || Avx2PathsRun())) return paths;
   }
   return std::end(kPaethPaths)[-1];
 }

@@ -24,13 +24,15 @@ constexpr std::array<std::size_t, 2> kPaethGroupSizes = {4, 2};
 // together, null where nothing is quicker than row by row.
 struct PaethPaths {
   std::size_t step;  // kAnyPixelSize for the general paths
+  bool needsAvx2;    // taken only where the processor runs AVX2
   PaethRow row;
   std::array<PaethRowGroup, kPaethGroupSizes.size()> groups;  // one for each size
 };
 
-// Every row of the table: the fast paths by pixel size, then the general paths.
+// Every row of the table: the fast paths by pixel size, widest first, then the general paths.
 std::span<const PaethPaths> PaethPathTable();
-// The paths for pixels of `step` bytes: their fast row, else the general one.
+// The paths for pixels of `step` bytes: their fastest row this processor runs, else the general
+// one.
 const PaethPaths& PaethPathsFor(std::size_t step);
 
 // The inflated rows of an image, each its filter type byte and then `rowBytes` bytes of pixels of

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "render/avx2_paths.h"
+
 namespace {
 
 // Filtered rows of `width` pixels of `step` bytes, each led by its filter type: Paeth in runs of
 // one to five and of nine rows between rows of the other types, the bytes a fixed scramble.
 std::vector<std::uint8_t> FilteredRows(std::size_t width, std::size_t height, std::size_t step) {
-  constexpr std::uint8_t kFilters[] = {4, 0, 4, 4, 1, 4, 4, 4, 2, 4, 4, 4, 4, 3, 4, 4,
-                                       4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1};
+  constexpr std::uint8_t kFilters[] = {4, 0, 4, 4, 1, 4, 4, 4, 2, 4, 4, 4, 4, 3, 4,
+                                       4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1};
   const std::size_t rowBytes = width * step;
   std::vector<std::uint8_t> rows((rowBytes + 1) * height);
   std::uint32_t scramble = 0x9E3779B9u;
@@ -92,6 +94,7 @@ TEST(PngUnfilter, EveryFastPathGivesTheGeneralPathsBytes) {
   const PaethPaths& general = PaethPathTable().back();
   ASSERT_EQ(general.step, kAnyPixelSize);
   for (const PaethPaths& fast : PaethPathTable().first(PaethPathTable().size() - 1)) {
+    if (fast.needsAvx2 && !Avx2PathsRun()) continue;
     for (const std::size_t width : {1u, 2u, 5u, 37u}) {
       SCOPED_TRACE(std::to_string(fast.step) + " bytes a pixel, " + std::to_string(width) + " pixels wide");
       const std::size_t height = 41, rowBytes = width * fast.step;
