@@ -117,9 +117,20 @@ void UnfilterPaethRowGroup(std::uint8_t* const rows[], const std::uint8_t* prior
 #endif
 
 #ifdef ROTAMARK_AVX2_PATHS
+// PaethPredicted for sixteen lanes, with AVX2's absolute values and blends.
+__attribute__((target("avx2"))) __m256i PaethPredictedWide(__m256i left, __m256i above, __m256i aboveLeft) {
+  const __m256i towardAbove = _mm256_sub_epi16(above, aboveLeft);
+  const __m256i towardLeft = _mm256_sub_epi16(left, aboveLeft);
+  const __m256i pickLeft = _mm256_abs_epi16(towardAbove);
+  const __m256i pickAbove = _mm256_abs_epi16(towardLeft);
+  const __m256i pickAboveLeft = _mm256_abs_epi16(_mm256_add_epi16(towardAbove, towardLeft));
+  const __m256i smallest = _mm256_min_epi16(pickAboveLeft, _mm256_min_epi16(pickLeft, pickAbove));
+  const __m256i aboveOrAboveLeft = _mm256_blendv_epi8(aboveLeft, above, _mm256_cmpeq_epi16(smallest, pickAbove));
+  return _mm256_blendv_epi8(aboveOrAboveLeft, left, _mm256_cmpeq_epi16(smallest, pickLeft));
+}
+
 // The Paeth filter undone in four rows at once as in UnfilterPaethRowGroup, the four in one 256-bit
-// vector, a quarter each from the top down, through the predictor with AVX2's absolute values and
-// blends: half the instructions of two 128-bit vectors.
+// vector, a quarter each from the top down: half the instructions of two 128-bit vectors.
 template <std::size_t kStep>
 __attribute__((target("avx2"))) void UnfilterPaethFourRowsWide(std::uint8_t* const rows[], const std::uint8_t* prior,
                                                                std::size_t length) {
@@ -138,16 +149,7 @@ __attribute__((target("avx2"))) void UnfilterPaethFourRowsWide(std::uint8_t* con
     const __m128i upper = _mm_unpacklo_epi64(filtered(0, step), filtered(1, step));
     const __m128i lower = _mm_unpacklo_epi64(filtered(2, step), filtered(3, step));
     const __m256i input = _mm256_inserti128_si256(_mm256_castsi128_si256(upper), lower, 1);
-    const __m256i towardAbove = _mm256_sub_epi16(above, aboveLeft);
-    const __m256i towardLeft = _mm256_sub_epi16(left, aboveLeft);
-    const __m256i pickLeft = _mm256_abs_epi16(towardAbove);
-    const __m256i pickAbove = _mm256_abs_epi16(towardLeft);
-    const __m256i pickAboveLeft = _mm256_abs_epi16(_mm256_add_epi16(towardAbove, towardLeft));
-    const __m256i smallest = _mm256_min_epi16(pickAboveLeft, _mm256_min_epi16(pickLeft, pickAbove));
-    const __m256i predicted =
-        _mm256_blendv_epi8(_mm256_blendv_epi8(aboveLeft, above, _mm256_cmpeq_epi16(smallest, pickAbove)), left,
-                           _mm256_cmpeq_epi16(smallest, pickLeft));
-    left = _mm256_and_si256(_mm256_add_epi16(input, predicted), byteMask);
+    left = _mm256_and_si256(_mm256_add_epi16(input, PaethPredictedWide(left, above, aboveLeft)), byteMask);
     const __m128i madeUpper = _mm256_castsi256_si128(left);
     const __m128i madeLower = _mm256_extracti128_si256(left, 1);
     const __m128i quarters[4] = {madeUpper, _mm_unpackhi_epi64(madeUpper, madeUpper), madeLower,
