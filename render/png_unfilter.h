@@ -1,7 +1,8 @@
 // Undoing the row filters of inflated PNG image data in place. The Paeth filter, in which every
 // pixel waits for the one left of it, has fast paths for some pixel sizes: whole pixels in vector
-// lanes, and two, four or eight rows undone together. An image's paths are chosen once, from its pixel
-// size, out of one table whose last row is the general path every other one must agree with.
+// lanes, and two or four rows undone together. An image's paths are chosen once, from its pixel
+// size and the processor, out of one table whose last row is the general path every other one
+// must agree with.
 #pragma once
 
 #include <array>
