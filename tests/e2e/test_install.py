@@ -292,8 +292,12 @@ class PackageTest(E2ETestCase):
         return bool(types) and types[0] in ("Release", "RelWithDebInfo", "MinSizeRel")
 
     def test_lintian_finds_nothing_to_report(self):
+        # lintian leaves a scratch database in its temporary folder: give it the test's own.
+        scratch = tempfile.TemporaryDirectory(prefix="rotamark-e2e-lintian-")
+        self.addCleanup(scratch.cleanup)
         result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info",
-                                 self.package], capture_output=True, text=True, timeout=600)
+                                 self.package], capture_output=True, text=True, timeout=600,
+                                env=dict(os.environ, TMPDIR=scratch.name))
         # Errors and warnings, and the hardening that lintian only mentions. Fortified functions come
         # with optimisation, so an unoptimised build (the sanitizer tree) has none to show.
         tags = [line for line in result.stdout.splitlines() if re.match(r"[EW]: |I: \S+ hardening-", line)

@@ -11,6 +11,7 @@
 
 #include "platform/file_name_text.h"
 #include "platform/file_system.h"
+#include "tests/support/removed_at_end.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(FileSystem, ANameThatIsNotValidTextIsTestedByItsBytes) {
   const int descriptor = ::open(native.constData(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(descriptor, 0);
   ::close(descriptor);
+  const RemovedAtEnd removed(native);
   EXPECT_TRUE(FileExists(FileNameText(native)));
   EXPECT_FALSE(FileExists(FileNameText(QFile::encodeName(folder.path()) + "/sp\xff.png")));
 }

@@ -15,6 +15,7 @@
 #include "platform/beep.h"
 #include "render/stamp_geometry.h"
 #include "tests/render/sprite_fixtures.h"
+#include "tests/support/removed_at_end.h"
 
 static std::ostream& operator<<(std::ostream& out, const StampRect& r) {
   return out << '(' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ')';
@@ -348,6 +349,7 @@ TEST_F(StampSpriteTest, ReadsAPathThatIsNotValidText) {
   const QImage image = DistinctColours(4, 2);
   const std::string name = Narrow(folder_.path()) + "/sp\xFF\xFE\xE4.png";
   ASSERT_EQ(std::rename(Narrow(Save(image, "plain.png")).c_str(), name.c_str()), 0);
+  const RemovedAtEnd removed(QByteArray::fromStdString(name));
   Stamp(name);
   ExpectPicture(BackgroundWith(image, 20, 20));
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/file_name_text.h"
+#include "tests/support/removed_at_end.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tests/tool/program_run.h"
 #include "tool/profile_file.h"
@@ -124,6 +125,7 @@ TEST(CommandLineTest, ASpriteNameThatIsNotValidTextIsFound) {
   ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ROTAMARK_BIN") + QStringLiteral("/sprites/world.png"),
                           dir.filePath(QStringLiteral("plain.png"))));
   ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain.png"))).constData(), name.constData()), 0);
+  const RemovedAtEnd removed(name);
   for (const char* program : {"spinmark", "rotamark"}) {
     SCOPED_TRACE(program);
     const ProgramRun run =
@@ -142,6 +144,7 @@ TEST_F(CommandLineSpriteTest, ASpriteNameThatIsNotValidTextIsSavedByteForByte) {
   const QByteArray name = QFile::encodeName(folder()) + "sp\xFF\xE4.png";
   ASSERT_TRUE(QFile::copy(folder() + QStringLiteral("sprites/world.png"), folder() + QStringLiteral("plain.png")));
   ASSERT_EQ(std::rename(QFile::encodeName(folder() + QStringLiteral("plain.png")).constData(), name.constData()), 0);
+  const RemovedAtEnd removed(name);
   char program[] = "rotamark";
   QByteArray argument = name;
   char* argv[] = {program, argument.data()};

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/removed_at_end.h"
 #include "tests/tool/main_window_fixture.h"
 #include "tool/canvas_steps.h"
 #include "tool/tool_state.h"
@@ -137,6 +138,7 @@ TEST_F(SpriteDropTest, ANameThatIsNotValidTextKeepsItsBytes) {
   open();
   const QByteArray name = QFile::encodeName(folder()) + QByteArray("sp\xFF\xFE\xE4.png");
   ASSERT_EQ(std::rename(QFile::encodeName(redSprite()).constData(), name.constData()), 0);
+  const RemovedAtEnd removed(name);
   QMimeData data;
   data.setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
   ASSERT_TRUE(drop(canvas(), QPoint(320, 150), &data));
