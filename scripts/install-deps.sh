@@ -43,7 +43,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The engine tests' npm packages (Phaser, playwright-core), as pinned by their package-lock.json,
+# The engine tests' npm packages (Phaser, PixiJS, playwright-core), as pinned by their package-lock.json,
 # into tests/engines/node_modules; fetched again only when that lock file changes.
 if [ "${1:-}" = --tests ]; then
   engines="$(cd "$(dirname "$0")/../tests/engines" && pwd)"

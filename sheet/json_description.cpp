@@ -29,6 +29,8 @@ QJsonValue Frames(const DescribedSheet& sheet, JsonFrames shape) {
   for (int k = 0; k < static_cast<int>(sheet.turns.size()); ++k) {
     QJsonObject frame = Frame(sheet, k);
     if (shape == JsonFrames::kHash) {
+      // PixiJS takes a frame's default anchor from "anchor", and ignores "pivot".
+      frame.insert("anchor", Point(sheet.Pivot()));
       hash.insert(sheet.names.frameLabels[k], frame);
     } else {
       frame.insert("filename", sheet.names.frameLabels[k]);

@@ -7,7 +7,8 @@
 //               "sprite", "zoom", "key": "#RRGGBB", "cell": { "w", "h" }, "centre": { "x", "y" },
 //               "columns", "rows" } }
 //
-// or, in the hash shape, "frames" as an object whose keys are the frame names. A frames-only
+// or, in the hash shape, "frames" as an object whose keys are the frame names, each frame with an
+// "anchor" { "x", "y" } equal to its pivot, which is what PixiJS reads. A frames-only
 // export names no image ("image" is empty) and gives the size of a frame.
 #pragma once
 

@@ -2,8 +2,12 @@
 // nothing fetched in the background, and the sandbox off only for root, where it cannot start.
 import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { scratchFolder } from './rotamark_export.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 function onPath(program) {
   for (const folder of (process.env.PATH || '').split(path.delimiter)) {
@@ -29,9 +33,23 @@ export async function startChromium() {
   });
 }
 
+// Starts the browser before the calling file's tests and closes it after them; returns a function
+// that gives it to a test.
+export function browserForTests() {
+  let browser;
+  before(async () => {
+    browser = await startChromium();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
+}
+
 // Opens a page on a made-up origin whose files come from disk: `files` maps each path below the
-// origin to a file, so the page loads everything as from one web server and no request leaves.
-export async function openServedPage(context, files) {
+// origin to a file (or to { html }, a page's text), so the page loads everything as from one web
+// server and no request leaves.
+async function openServedPage(context, files) {
   const origin = 'http://engines.test';
   const page = await context.newPage();
   const errors = [];
@@ -41,8 +59,23 @@ export async function openServedPage(context, files) {
   });
   await page.route('**/*', (route) => {
     const file = files[new URL(route.request().url()).pathname];
+    if (file?.html) return route.fulfill({ contentType: 'text/html', body: file.html });
     return file ? route.fulfill({ path: file }) : route.fulfill({ status: 404, body: 'not served' });
   });
   await page.goto(`${origin}/`);
   return { page, errors };
+}
+
+// Opens a page that runs, in this order, the engine's script (a file of its npm package below
+// node_modules/), frame_pixels.js and the page script of this folder, with `files` served beside
+// them.
+export function openEnginePage(context, { engine, script, files }) {
+  const scripts = {
+    '/engine.js': path.join(here, 'node_modules', engine),
+    '/frame_pixels.js': path.join(here, 'frame_pixels.js'),
+    [`/${script}`]: path.join(here, script),
+  };
+  const tags = Object.keys(scripts).map((url) => `<script src="${url}"></script>`).join('\n');
+  const html = `<!DOCTYPE html>\n<html>\n<head>\n<meta charset="utf-8">\n${tags}\n</head>\n<body></body>\n</html>\n`;
+  return openServedPage(context, { ...files, ...scripts, '/': { html } });
 }

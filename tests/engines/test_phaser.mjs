@@ -5,28 +5,14 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { openServedPage, startChromium } from './chromium.mjs';
+import { test } from 'node:test';
+import { browserForTests, openEnginePage } from './chromium.mjs';
 import { describedFrames, exportCase, exportCases, referenceFrames } from './export_cases.mjs';
 import { readJson, scratchFolder } from './rotamark_export.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pageFiles = {
-  '/': path.join(here, 'phaser_page.html'),
-  '/phaser.js': path.join(here, 'node_modules', 'phaser', 'dist', 'phaser.min.js'),
-  '/phaser_frames.js': path.join(here, 'phaser_frames.js'),
-};
 const name = 'spin';
 const work = scratchFolder('phaser');
-
-let browser;
-before(async () => {
-  browser = await startChromium();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = browserForTests();
 
 const shapes = ['json-array', 'json-hash'];
 const webCases = exportCases.flatMap((each) => shapes.map((shape) => [each, shape]));
@@ -54,10 +40,12 @@ for (const [webCase, shape] of webCases) {
     const frames = describedFrames(description);
     const references = referenceFrames(work, webCase);
 
-    const files = { ...pageFiles };
+    const files = {};
     const source = frameSource(folder, description, files);
     references.forEach((file, k) => { files[`/reference/${k}.png`] = file; });
-    const { page, errors } = await openServedPage(browser, files);
+    const { page, errors } = await openEnginePage(browser(), {
+      engine: 'phaser/dist/phaser.min.js', script: 'phaser_frames.js', files,
+    });
     const drawn = await page.evaluate((args) => window.drawFrames(args), {
       source, references: references.map((_, k) => `/reference/${k}.png`), centre: description.meta.centre,
     });

@@ -83,6 +83,10 @@ testing::AssertionResult ReadJson(const QByteArray& text, bool hash, ReadDescrip
     read.frames.push_back({image, rect});
     read.labels.push_back(name);
     const QJsonObject pivot = frame["pivot"].toObject();
+    // PixiJS reads the pivot of the hash shape as its "anchor".
+    if (hash && frame["anchor"].toObject() != pivot) {
+      return testing::AssertionFailure() << "frame " << name.toStdString() << " has no anchor at its pivot";
+    }
     read.pivots.emplace_back(pivot["x"].toDouble(), pivot["y"].toDouble());
     read.angles.push_back(frame["angle"].toDouble());
   }
